@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+class QAbstractButton;
+class QWidget;
+
+namespace platform {
+
+// The application object as the program's handlers see it.
+namespace Application {
+
+void SetTitle(const QString &title);
+QString Title();
+
+// Runs a handler. An exception that leaves it is shown in the error box and
+// the program goes on; no exception ever unwinds through Qt.
+void Dispatch(const std::function<void()> &handler);
+
+// Runs `handler` through Dispatch on each click of the button.
+void OnClick(QAbstractButton *button, std::function<void()> handler);
+
+// Handles the events that are waiting and returns; never waits for new ones.
+// Gathered memo appends reach their documents first.
+void ProcessMessages();
+
+// A modal box: caption = title, no icon, one OK that Enter and Esc press,
+// centred on the screen. The text is windows-1251.
+void ShowMessage(std::string_view text);
+
+// The error box's text: the message with "." appended when its last byte
+// sorts after "." (a message that ends in a letter or digit gains one).
+QString ErrorBoxText(const QString &message);
+
+// A modal error box: caption = title, stop icon, one OK.
+void ShowErrorBox(const QString &message);
+
+// A modal question: caption = title, Yes and No. True for Yes.
+bool AskYesNo(const QString &text);
+
+} // namespace Application
+
+} // namespace platform

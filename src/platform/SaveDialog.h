@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// The save dialog: one filter, resizable, no read-only box, no question about
+// an existing file, and it proposes the name last accepted in this run.
+class SaveDialog
+{
+public:
+    SaveDialog(QWidget *parent, QString filter);
+
+    // Modal. True when the user accepted a name, which fileName() then holds.
+    bool execute();
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &name) { m_fileName = name; }
+
+private:
+    QWidget *m_parent;
+    QString m_filter;
+    QString m_fileName;
+};
+
+} // namespace platform
