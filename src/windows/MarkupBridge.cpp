@@ -1,0 +1,130 @@
+#include "MarkupBridge.h"
+
+#include "Application.h"
+#include "Edit.h"
+#include "Memo.h"
+#include "ProgressBar.h"
+#include "SaveDialog.h"
+
+#include <QDir>
+
+namespace windows {
+
+markup::Text EditSource::text() const
+{
+    return m_edit.text();
+}
+
+std::uint64_t EditSource::revision() const
+{
+    return m_edit.revision();
+}
+
+markup::Text MemoBridge::text() const
+{
+    return m_memo.text();
+}
+
+std::uint64_t MemoBridge::revision() const
+{
+    return m_memo.revision();
+}
+
+void MemoBridge::clear()
+{
+    m_memo.clear();
+}
+
+void MemoBridge::addLine(markup::TextView line)
+{
+    m_memo.addLine(line);
+}
+
+void MemoBridge::append(markup::TextView bytes)
+{
+    m_memo.append(bytes);
+}
+
+std::int32_t MemoBridge::length() const
+{
+    return m_memo.length();
+}
+
+std::int32_t MemoBridge::selStart() const
+{
+    return m_memo.selStart();
+}
+
+void MemoBridge::setSelStart(std::int32_t offset)
+{
+    m_memo.setSelStart(offset);
+}
+
+void MemoBridge::setSelLength(std::int32_t length)
+{
+    m_memo.setSelLength(length);
+}
+
+void MemoBridge::insert(std::int32_t offset, markup::TextView bytes)
+{
+    m_memo.insert(offset, bytes);
+}
+
+void ProgressBarBridge::setMin(std::int32_t value)
+{
+    m_bar.setMin(value);
+}
+
+void ProgressBarBridge::setMax(std::int32_t value)
+{
+    m_bar.setMax(value);
+}
+
+void ProgressBarBridge::setPosition(std::int32_t value)
+{
+    m_bar.setPosition(value);
+}
+
+PacedEventPump::PacedEventPump()
+{
+    m_sinceLastPass.start();
+}
+
+void PacedEventPump::processMessages()
+{
+    // Reading the clock costs more than handling one byte; look at it only
+    // every so many offers.
+    constexpr std::uint32_t kOffersPerClockCheck = 64;
+    if (++m_offersSinceClockCheck < kOffersPerClockCheck) {
+        return;
+    }
+    m_offersSinceClockCheck = 0;
+    if (!m_sinceLastPass.hasExpired(kSliceMilliseconds)) {
+        return;
+    }
+    platform::Application::ProcessMessages();
+    m_sinceLastPass.restart();
+}
+
+void MessageBoxBridge::showMessage(markup::TextView text)
+{
+    platform::Application::ShowMessage(text);
+}
+
+bool SaveDialogBridge::execute()
+{
+    return m_dialog.execute();
+}
+
+QString SaveDialogBridge::fileName() const
+{
+    return m_dialog.fileName();
+}
+
+bool OverwriteQuestionBox::confirmReplace(const QString &path)
+{
+    return platform::Application::AskYesNo(
+        QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace windows

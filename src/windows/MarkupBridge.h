@@ -1,0 +1,106 @@
+#pragma once
+
+// The window's controls as the book markup sees them. The markup knows
+// nothing of Qt Widgets; these thin adapters hand it the platform controls.
+
+#include "BookFile.h"
+#include "Controls.h"
+
+#include <QElapsedTimer>
+
+#include <cstdint>
+
+namespace platform {
+class Edit;
+class Memo;
+class ProgressBar;
+class SaveDialog;
+} // namespace platform
+
+namespace windows {
+
+class EditSource final : public markup::TextSource
+{
+public:
+    explicit EditSource(const platform::Edit &edit) : m_edit(edit) {}
+    markup::Text text() const override;
+    std::uint64_t revision() const override;
+
+private:
+    const platform::Edit &m_edit;
+};
+
+class MemoBridge final : public markup::Memo
+{
+public:
+    explicit MemoBridge(platform::Memo &memo) : m_memo(memo) {}
+    markup::Text text() const override;
+    std::uint64_t revision() const override;
+    void clear() override;
+    void addLine(markup::TextView line) override;
+    void append(markup::TextView bytes) override;
+    std::int32_t length() const override;
+    std::int32_t selStart() const override;
+    void setSelStart(std::int32_t offset) override;
+    void setSelLength(std::int32_t length) override;
+    void insert(std::int32_t offset, markup::TextView bytes) override;
+
+private:
+    platform::Memo &m_memo;
+};
+
+class ProgressBarBridge final : public markup::ProgressBar
+{
+public:
+    explicit ProgressBarBridge(platform::ProgressBar &bar) : m_bar(bar) {}
+    void setMin(std::int32_t value) override;
+    void setMax(std::int32_t value) override;
+    void setPosition(std::int32_t value) override;
+
+private:
+    platform::ProgressBar &m_bar;
+};
+
+// Generate offers to handle input before every byte. Handling events costs
+// microseconds, so doing it per byte would make a book take minutes; this
+// pump lets the events through once a time slice has passed instead, which
+// keeps the window answering within about 10 ms and the output repainting
+// at most about 100 times a second.
+class PacedEventPump final : public markup::EventPump
+{
+public:
+    static constexpr std::int64_t kSliceMilliseconds = 10;
+
+    PacedEventPump();
+    void processMessages() override;
+
+private:
+    QElapsedTimer m_sinceLastPass;
+    std::uint32_t m_offersSinceClockCheck = 0;
+};
+
+class MessageBoxBridge final : public markup::MessageBox
+{
+public:
+    void showMessage(markup::TextView text) override;
+};
+
+class SaveDialogBridge final : public markup::SaveDialog
+{
+public:
+    explicit SaveDialogBridge(platform::SaveDialog &dialog) : m_dialog(dialog) {}
+    bool execute() override;
+    QString fileName() const override;
+
+private:
+    platform::SaveDialog &m_dialog;
+};
+
+// Asks before a save replaces a file that is already there.
+class OverwriteQuestionBox final : public markup::OverwriteQuestion
+{
+public:
+    bool confirmReplace(const QString &path) override;
+};
+
+} // namespace windows
