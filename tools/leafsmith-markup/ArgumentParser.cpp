@@ -1,0 +1,234 @@
+#include "ArgumentParser.h"
+
+#include <array>
+
+namespace cli {
+
+namespace {
+
+enum class OptionId
+{
+    Help,
+    Version,
+    Raw,
+    Title,
+    Author,
+    Input,
+    Output,
+};
+
+struct OptionSpec
+{
+    std::string_view name;
+    OptionId id;
+    bool takesValue;
+};
+
+constexpr std::array kOptions{
+    OptionSpec{"--help", OptionId::Help, false},
+    OptionSpec{"--version", OptionId::Version, false},
+    OptionSpec{"--raw", OptionId::Raw, false},
+    OptionSpec{"--title", OptionId::Title, true},
+    OptionSpec{"--author", OptionId::Author, true},
+    OptionSpec{"--input", OptionId::Input, true},
+    OptionSpec{"--output", OptionId::Output, true},
+};
+
+const OptionSpec *FindOption(std::string_view name)
+{
+    for (const OptionSpec &spec : kOptions) {
+        if (spec.name == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string result = "\"";
+    result += text;
+    result += '"';
+    return result;
+}
+
+// Everything the command line holds, before it is checked against the
+// command it names.
+struct ScannedArguments
+{
+    bool help = false;
+    bool version = false;
+    bool raw = false;
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    std::optional<std::string> input;
+    std::optional<std::string> output;
+    std::vector<std::string> positionals;
+    std::optional<std::string> error;
+
+    void fail(std::string message)
+    {
+        if (!error)
+            error = std::move(message);
+    }
+
+    std::optional<std::string> *valueSlot(OptionId id)
+    {
+        switch (id) {
+        case OptionId::Title:
+            return &title;
+        case OptionId::Author:
+            return &author;
+        case OptionId::Input:
+            return &input;
+        case OptionId::Output:
+            return &output;
+        default:
+            return nullptr;
+        }
+    }
+
+    void setFlag(OptionId id)
+    {
+        switch (id) {
+        case OptionId::Help:
+            help = true;
+            break;
+        case OptionId::Version:
+            version = true;
+            break;
+        case OptionId::Raw:
+            raw = true;
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+ScannedArguments Scan(std::span<const std::string_view> arguments)
+{
+    ScannedArguments scanned;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            scanned.positionals.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const OptionSpec *spec = name.starts_with("--") ? FindOption(name) : nullptr;
+        if (!spec) {
+            scanned.fail("unknown option " + Quoted(name));
+            continue;
+        }
+        if (!spec->takesValue) {
+            if (equals != std::string_view::npos)
+                scanned.fail("option " + std::string(name) + " takes no value");
+            else
+                scanned.setFlag(spec->id);
+            continue;
+        }
+
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            // The next argument is the value whatever it looks like, so a
+            // title may begin with a dash.
+            value = arguments[++i];
+        } else {
+            scanned.fail("option " + std::string(name) + " needs a value");
+            break;
+        }
+        std::optional<std::string> &slot = *scanned.valueSlot(spec->id);
+        if (slot)
+            scanned.fail("option " + std::string(name) + " is given more than once");
+        else
+            slot = std::string(value);
+    }
+    return scanned;
+}
+
+ParsedCommand MakeGenerate(ScannedArguments &scanned)
+{
+    if (scanned.positionals.size() > 1)
+        return UsageError{"unexpected argument " + Quoted(scanned.positionals[1])};
+    if (!scanned.title)
+        return UsageError{"generate needs --title"};
+    if (!scanned.author)
+        return UsageError{"generate needs --author"};
+    return GenerateRequest{std::move(*scanned.title), std::move(*scanned.author),
+                           std::move(scanned.input), std::move(scanned.output), scanned.raw};
+}
+
+struct TagSpec
+{
+    std::string_view name;
+    TagKind kind;
+    std::size_t valueCount;
+    std::string_view valueNames;
+};
+
+constexpr std::array kTags{
+    TagSpec{"br", TagKind::LineBreak, 0, ""},
+    TagSpec{"center", TagKind::CentredBlock, 0, ""},
+    TagSpec{"left", TagKind::LeftBlock, 0, ""},
+    TagSpec{"font", TagKind::Font, 3, "FACE SIZE COLOUR"},
+    TagSpec{"image", TagKind::Image, 3, "FILE WIDTH HEIGHT"},
+};
+
+ParsedCommand MakeTag(ScannedArguments &scanned)
+{
+    if (scanned.title || scanned.author || scanned.input || scanned.output)
+        return UsageError{"tag takes none of --title, --author, --input, --output"};
+    if (scanned.positionals.size() < 2)
+        return UsageError{"tag needs a kind: br, center, left, font or image"};
+
+    const std::string &kindName = scanned.positionals[1];
+    for (const TagSpec &spec : kTags) {
+        if (spec.name != kindName)
+            continue;
+        const std::size_t given = scanned.positionals.size() - 2;
+        if (given != spec.valueCount) {
+            if (spec.valueCount == 0)
+                return UsageError{"tag " + kindName + " takes no values"};
+            return UsageError{"tag " + kindName + " takes " + std::string(spec.valueNames)};
+        }
+        TagRequest request{spec.kind, {}, scanned.raw};
+        request.values.assign(std::make_move_iterator(scanned.positionals.begin() + 2),
+                              std::make_move_iterator(scanned.positionals.end()));
+        return request;
+    }
+    return UsageError{"unknown tag " + Quoted(kindName) +
+                      "; expected br, center, left, font or image"};
+}
+
+} // namespace
+
+ParsedCommand ParseArguments(std::span<const std::string_view> arguments)
+{
+    ScannedArguments scanned = Scan(arguments);
+    if (scanned.help)
+        return HelpRequest{};
+    if (scanned.version)
+        return VersionRequest{};
+    if (scanned.error)
+        return UsageError{std::move(*scanned.error)};
+    if (scanned.positionals.empty())
+        return UsageError{"no command given"};
+
+    const std::string &command = scanned.positionals.front();
+    if (command == "generate")
+        return MakeGenerate(scanned);
+    if (command == "tag")
+        return MakeTag(scanned);
+    return UsageError{"unknown command " + Quoted(command)};
+}
+
+} // namespace cli

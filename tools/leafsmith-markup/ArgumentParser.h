@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// The command line as the user typed it, before anything is read or written.
+// Every value stays the exact bytes of its argument: in --raw mode they are
+// windows-1251 and must not pass through a UTF-8 decoder.
+namespace cli {
+
+struct HelpRequest
+{
+};
+
+struct VersionRequest
+{
+};
+
+struct GenerateRequest
+{
+    std::string title;
+    std::string author;
+    // Absent: standard input / standard output. File names are raw bytes,
+    // decoded with the file system's encoding only when a file is opened.
+    std::optional<std::string> inputPath;
+    std::optional<std::string> outputPath;
+    bool raw = false;
+};
+
+enum class TagKind
+{
+    LineBreak,
+    CentredBlock,
+    LeftBlock,
+    Font,
+    Image,
+};
+
+struct TagRequest
+{
+    TagKind kind = TagKind::LineBreak;
+    // The parameters in the order they were given: face, size, colour for a
+    // font tag; file, width, height for an image tag; none for the others.
+    std::vector<std::string> values;
+    bool raw = false;
+};
+
+// The command line cannot be understood; `message` says why (UTF-8).
+struct UsageError
+{
+    std::string message;
+};
+
+using ParsedCommand =
+    std::variant<HelpRequest, VersionRequest, GenerateRequest, TagRequest, UsageError>;
+
+// Parses the arguments that follow the program name. Options take the forms
+// "--name VALUE" and "--name=VALUE"; a lone "--" ends the options, so values
+// that begin with "-" can follow it. --help and --version win over
+// everything else on the line.
+ParsedCommand ParseArguments(std::span<const std::string_view> arguments);
+
+} // namespace cli

@@ -1,0 +1,60 @@
+#include "Usage.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: leafsmith-markup generate --title TITLE --author AUTHOR\n"
+    "                                 [--input FILE] [--output FILE] [--raw]\n"
+    "       leafsmith-markup tag br|center|left [--raw]\n"
+    "       leafsmith-markup tag font FACE SIZE COLOUR [--raw]\n"
+    "       leafsmith-markup tag image FILE WIDTH HEIGHT [--raw]\n"
+    "       leafsmith-markup --help | --version\n"
+    // The synopsis ends here; ShortUsage() shows only the part above.
+    "\n"
+    "Turns a chapter into book markup, or prints one tag of it.\n"
+    "\n"
+    "Commands:\n"
+    "  generate         write the book text: a centred header with the title, the\n"
+    "                   author, then the source with <BR> before every line break\n"
+    "  tag br           print <BR>\n"
+    "  tag center       print <DIV ALIGN=\"CENTER\">\n"
+    "  tag left         print <DIV ALIGN=\"LEFT\">\n"
+    "  tag font         print a FONT tag with the given face, size and colour\n"
+    "  tag image        print an IMG tag with the given file, width and height\n"
+    "\n"
+    "Options:\n"
+    "  --title TITLE    title of the book (may be empty)\n"
+    "  --author AUTHOR  author of the book (may be empty)\n"
+    "  --input FILE     read the source from FILE instead of standard input\n"
+    "  --output FILE    write the book to FILE, exactly that name, replacing it\n"
+    "                   only once the whole text is written; default: standard\n"
+    "                   output\n"
+    "  --raw            take the title, the author, the source and tag values as\n"
+    "                   windows-1251 bytes and pass every byte unchanged; without\n"
+    "                   it they are UTF-8, a lone LF becomes CR LF and the result\n"
+    "                   is windows-1251\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "  --               end of options; later arguments may begin with '-'\n"
+    "\n"
+    "Options also take the form --name=VALUE.\n"
+    "Exit status: 0 success, 1 failure (nothing to process, unreadable input,\n"
+    "unwritable output, text that windows-1251 cannot hold), 2 usage error.\n";
+
+constexpr std::string_view kSynopsisEnd = "--help | --version\n";
+
+} // namespace
+
+std::string_view ShortUsage()
+{
+    return kHelp.substr(0, kHelp.find(kSynopsisEnd) + kSynopsisEnd.size());
+}
+
+std::string_view FullHelp()
+{
+    return kHelp;
+}
+
+} // namespace cli
