@@ -14,10 +14,12 @@ namespace cli {
 
 struct HelpRequest
 {
+    bool operator==(const HelpRequest &) const = default;
 };
 
 struct VersionRequest
 {
+    bool operator==(const VersionRequest &) const = default;
 };
 
 struct GenerateRequest
@@ -29,6 +31,8 @@ struct GenerateRequest
     std::optional<std::string> inputPath;
     std::optional<std::string> outputPath;
     bool raw = false;
+
+    bool operator==(const GenerateRequest &) const = default;
 };
 
 enum class TagKind
@@ -47,12 +51,16 @@ struct TagRequest
     // font tag; file, width, height for an image tag; none for the others.
     std::vector<std::string> values;
     bool raw = false;
+
+    bool operator==(const TagRequest &) const = default;
 };
 
 // The command line cannot be understood; `message` says why (UTF-8).
 struct UsageError
 {
     std::string message;
+
+    bool operator==(const UsageError &) const = default;
 };
 
 using ParsedCommand =
