@@ -41,6 +41,27 @@ void ShowErrorBox(const QString &message);
 // A modal question: caption = title, Yes and No. True for Yes.
 bool AskYesNo(const QString &text);
 
+// The modal boxes can be intercepted, so that tests (and automated runs) can
+// see and answer them without a blocking event loop.
+enum class BoxKind
+{
+    Message,
+    Error,
+    Question,
+};
+
+struct BoxRequest
+{
+    BoxKind kind;
+    QString caption;
+    QString text;
+};
+
+// Called instead of showing a box; its result is the answer (true for Yes,
+// ignored for the boxes that only have OK). An empty hook shows boxes again.
+using BoxHook = std::function<bool(const BoxRequest &)>;
+void SetBoxHook(BoxHook hook);
+
 } // namespace Application
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QObject>
 
 #include <cstdint>
@@ -32,8 +33,9 @@ public:
     // Puts the line and CR LF at the end of the text.
     void addLine(std::string_view line);
     // Appends at the end. Appends are gathered and reach the document in one
-    // edit at the latest when anything else is asked of the memo or when the
-    // application handles events, so a long run of small appends stays cheap.
+    // edit when anything else is asked of the memo, or from the event loop
+    // about every 10 ms, so a long run of small appends stays cheap. Appending
+    // moves neither the caret nor the selection.
     void append(std::string_view bytes);
     void flushAppends();
 
@@ -55,9 +57,43 @@ public:
     // before it handles events.
     static void flushAllAppends();
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
+    // A document position for a byte offset; an offset between the CR and the
+    // LF of a line break lands on the break, in front of it.
+    struct Location
+    {
+        int position;
+        bool insideBreak;
+    };
+
+    Location locate(std::int32_t offset) const;
+    std::int32_t offsetOf(int position) const;
+    std::int32_t documentLength() const;
+    void flushPending() const;
+    void replaceAround(std::int32_t offset, std::string_view bytes) const;
+    void onContentsChange(int position, int removed, int added);
+    void onContentsChanged();
+    void filterUserInput();
+
     QPlainTextEdit *m_widget;
-    std::string m_pendingAppends;
+    mutable std::string m_pendingAppends;
+    mutable QBasicTimer m_flushTimer;
+    // Set while this class edits the document, so its own edits (which may
+    // hold the lone CR and LF marks) are not taken for the user's input.
+    mutable bool m_programEdit = false;
+    std::uint64_t m_revision = 0;
+    // The user's input waiting for the filter: a document range, or -1.
+    int m_filterFrom = -1;
+    int m_filterTo = -1;
+    // Undo and redo put back text that was in the document before; only new
+    // input is filtered. These tell the two apart.
+    int m_undoSteps = 0;
+    bool m_undoCommandAdded = false;
+    mutable std::string m_cachedText;
+    mutable std::uint64_t m_cachedRevision = ~std::uint64_t(0);
 };
 
 } // namespace platform

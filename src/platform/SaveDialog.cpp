@@ -1,1 +1,58 @@
+#include "SaveDialog.h"
 
+#include <QFileDialog>
+
+namespace platform {
+
+namespace {
+
+SaveDialog::StandIn &standIn()
+{
+    static SaveDialog::StandIn value;
+    return value;
+}
+
+// The dialog itself: asks nothing about an existing file and adds no
+// extension; the caller decides what the chosen name becomes.
+std::optional<QString> askForName(QWidget *parent, const QString &filter, const QString &proposed)
+{
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filter);
+    dialog.setSizeGripEnabled(true);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
+} // namespace
+
+SaveDialog::SaveDialog(QWidget *parent, QString filter)
+    : m_parent(parent)
+    , m_filter(std::move(filter))
+{}
+
+bool SaveDialog::execute()
+{
+    const std::optional<QString> chosen =
+        standIn() ? standIn()(m_fileName) : askForName(m_parent, m_filter, m_fileName);
+    if (!chosen)
+        return false;
+    m_fileName = *chosen;
+    return true;
+}
+
+void SaveDialog::SetStandIn(StandIn value)
+{
+    standIn() = std::move(value);
+}
+
+} // namespace platform

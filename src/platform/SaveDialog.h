@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QWidget;
 
 namespace platform {
@@ -17,6 +20,11 @@ public:
     bool execute();
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &name) { m_fileName = name; }
+
+    // Replaces the dialog for tests: given the proposed name, returns the
+    // chosen path or nullopt for cancel. An empty stand-in shows the dialog.
+    using StandIn = std::function<std::optional<QString>(const QString &proposed)>;
+    static void SetStandIn(StandIn standIn);
 
 private:
     QWidget *m_parent;
