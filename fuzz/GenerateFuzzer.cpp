@@ -1,0 +1,134 @@
+// Generate, run step by step on fake controls, must leave exactly the text
+// that the closed form composes at once, and move the progress bar through
+// 1..L over the range 0..L-1.
+
+#include "FakeControls.h"
+#include "FuzzCheck.h"
+#include "FuzzInput.h"
+
+#include "BookText.h"
+#include "Generator.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The body built the slow, obvious way: "<BR>" before every CR.
+markup::Text NaiveBody(markup::TextView source)
+{
+    markup::Text body;
+    for (const char byte : source) {
+        if (byte == markup::kCr) {
+            body += "<BR>";
+        }
+        body += byte;
+    }
+    return body;
+}
+
+std::size_t CountCrs(markup::TextView text)
+{
+    std::size_t count = 0;
+    for (const char byte : text) {
+        count += byte == markup::kCr ? 1 : 0;
+    }
+    return count;
+}
+
+struct Inputs
+{
+    markup::Text previousOutput;
+    markup::Text title;
+    markup::Text author;
+    markup::Text source;
+};
+
+struct Run
+{
+    explicit Run(const Inputs &inputs)
+        : title(inputs.title)
+        , author(inputs.author)
+        , source(inputs.source)
+        , output(inputs.previousOutput)
+    {}
+
+    fuzzing::FakeText title;
+    fuzzing::FakeText author;
+    fuzzing::FakeText source;
+    fuzzing::FakeMemo output;
+    fuzzing::FakeProgressBar progress;
+    fuzzing::IdlePump pump;
+    fuzzing::FakeMessageBox messages;
+
+    void generate()
+    {
+        markup::Generator generator({title, author, source, output, progress, pump, messages});
+        generator.run();
+        FUZZ_CHECK(!generator.isRunning());
+    }
+};
+
+void CheckNothingToProcess(const Inputs &inputs)
+{
+    Run run(inputs);
+    run.generate();
+    FUZZ_CHECK(run.messages.messages.size() == 1);
+    FUZZ_CHECK(run.messages.messages.front() == markup::kNothingToProcessMessage);
+    FUZZ_CHECK(run.output.contents() == inputs.previousOutput);
+    FUZZ_CHECK(run.output.revision() == 0);
+    // The run ends before it looks at the title and the author, and the bar
+    // keeps the range it had.
+    FUZZ_CHECK(run.title.reads() == 0 && run.author.reads() == 0);
+    FUZZ_CHECK(run.progress.min == 0 && run.progress.max == 100);
+    FUZZ_CHECK(run.progress.positions.empty());
+    FUZZ_CHECK(run.pump.calls == 0);
+}
+
+void CheckBook(const Inputs &inputs)
+{
+    const markup::Text expected =
+        markup::ComposeBookText(inputs.title, inputs.author, inputs.source);
+    const std::size_t length = inputs.source.size();
+    FUZZ_CHECK(expected.size() == 96 + inputs.title.size() + inputs.author.size() + length +
+                                      4 * CountCrs(inputs.source));
+    FUZZ_CHECK(expected.size() ==
+               markup::BookTextLength(inputs.title, inputs.author, inputs.source));
+    const markup::Text body = NaiveBody(inputs.source);
+    FUZZ_CHECK(markup::ComposeBody(inputs.source) == body);
+    FUZZ_CHECK(expected.ends_with(body));
+    FUZZ_CHECK(expected.starts_with(markup::Text(markup::kHeaderLiteral) + inputs.title +
+                                    "<BR><BR>\r\n" + inputs.author + "<BR><BR>\r\n"));
+
+    Run run(inputs);
+    run.generate();
+    FUZZ_CHECK(run.messages.messages.empty());
+    FUZZ_CHECK(run.output.contents() == expected);
+    FUZZ_CHECK(run.progress.min == 0);
+    FUZZ_CHECK(run.progress.max == static_cast<std::int32_t>(length) - 1);
+    FUZZ_CHECK(run.progress.positions.size() == length);
+    for (std::size_t k = 0; k < run.progress.positions.size(); ++k) {
+        FUZZ_CHECK(run.progress.positions[k] == static_cast<std::int32_t>(k + 1));
+    }
+    FUZZ_CHECK(run.pump.calls == static_cast<int>(length));
+
+    // A second run over its own output starts afresh.
+    run.generate();
+    FUZZ_CHECK(run.output.contents() == expected);
+    FUZZ_CHECK(run.messages.messages.empty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider provider(data, size);
+    const std::vector<std::string> fields = fuzzing::SplitFields(provider, 4);
+    const Inputs inputs{fields[0], fields[1], fields[2], fields[3]};
+    if (inputs.source.empty()) {
+        CheckNothingToProcess(inputs);
+    } else {
+        CheckBook(inputs);
+    }
+    return 0;
+}
