@@ -118,6 +118,22 @@ TEST(Generation, KeepsLoneLineFeedsInRawMode)
     EXPECT_EQ(run.out, Book("T", "A", "a\nb\n"));
 }
 
+TEST(Generation, ReadsAPipeOfSeveralMegabytesToTheEnd)
+{
+    // Longer than any first read, so the buffer has to grow on the way.
+    std::string source;
+    std::string body;
+    for (int line = 0; source.size() < (std::size_t{3} << 20); ++line) {
+        const std::string text = "line " + std::to_string(line);
+        source += text + "\r\n";
+        body += text + "<BR>\r\n";
+    }
+
+    const ToolRun run = tooltest::RunToolFromPipe(Generate("T", "A", {"--raw"}), source);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out == Book("T", "A", body)) << "output of " << run.out.size() << " bytes";
+}
+
 TEST_F(GenerateCommand, ReadsTheInputFileAndWritesExactlyTheNamedOutput)
 {
     WriteBytes(path("chapter"), "one\r\ntwo");
@@ -201,6 +217,7 @@ const FailureCase kFailureCases[] = {
      {"U+1F600", "author", "line 1", "column 3"}},
     {"InvalidUtf8Input", Generate("T", "A"), "ok\n\xC3(", {"UTF-8", "input", "line 2"}},
     {"InvalidUtf8Title", Generate("\xC0\xFF", "A"), "x", {"UTF-8", "title"}},
+    {"EmptyInputFile", Generate("T", "A", {"--input", "/dev/null"}), "x", {kNothingToProcess}},
     {"MissingInput",
      Generate("T", "A", {"--input", "/nonexistent/chapter"}),
      "",

@@ -42,7 +42,9 @@ std::string Utf8(const QString &text)
     return text.toStdString();
 }
 
-ToolRun RunTool(const std::vector<std::string> &arguments, std::string_view input)
+namespace {
+
+ToolRun RunProgram(std::string program, std::vector<std::string> arguments, std::string_view input)
 {
     // Files rather than pipes for the three streams: nothing can block, and
     // the bytes arrive exactly as the program wrote them.
@@ -62,10 +64,8 @@ ToolRun RunTool(const std::vector<std::string> &arguments, std::string_view inpu
     posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
 
-    std::string program = LEAFSMITH_MARKUP_TOOL;
-    std::vector<std::string> argumentCopies = arguments;
     std::vector<char *> argv{program.data()};
-    for (std::string &argument : argumentCopies)
+    for (std::string &argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
@@ -87,6 +87,20 @@ ToolRun RunTool(const std::vector<std::string> &arguments, std::string_view inpu
     run.out = ReadBytes(streams.filePath(QStringLiteral("out")));
     run.err = ReadBytes(streams.filePath(QStringLiteral("err")));
     return run;
+}
+
+} // namespace
+
+ToolRun RunTool(const std::vector<std::string> &arguments, std::string_view input)
+{
+    return RunProgram(LEAFSMITH_MARKUP_TOOL, arguments, input);
+}
+
+ToolRun RunToolFromPipe(const std::vector<std::string> &arguments, std::string_view input)
+{
+    std::vector<std::string> shellArguments{"-c", R"(cat | "$0" "$@")", LEAFSMITH_MARKUP_TOOL};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    return RunProgram("/bin/sh", std::move(shellArguments), input);
 }
 
 } // namespace tooltest

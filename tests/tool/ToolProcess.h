@@ -20,6 +20,9 @@ struct ToolRun
 
 ToolRun RunTool(const std::vector<std::string> &arguments, std::string_view input = {});
 
+// The same, but standard input is a pipe, whose size is not known up front.
+ToolRun RunToolFromPipe(const std::vector<std::string> &arguments, std::string_view input);
+
 std::string ReadBytes(const QString &path);
 void WriteBytes(const QString &path, std::string_view bytes);
 

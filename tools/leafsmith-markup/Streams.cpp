@@ -30,44 +30,55 @@ std::string Utf8(const QString &text)
 
 ByteBuffer ReadSource(const std::optional<std::string> &path)
 {
-    QFile file;
+    auto file = std::make_unique<QFile>();
     QString name;
     // Unbuffered: large reads go straight into our buffer, not through Qt's.
     const QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
     bool opened = false;
     if (path) {
-        name = u'"' + QFile::decodeName(path->c_str()) + u'"';
-        file.setFileName(QFile::decodeName(path->c_str()));
-        opened = file.open(mode);
+        file->setFileName(QFile::decodeName(path->c_str()));
+        name = u'"' + file->fileName() + u'"';
+        opened = file->open(mode);
     } else {
         name = QStringLiteral("standard input");
-        opened = file.open(kStandardInput, mode, QFileDevice::DontCloseHandle);
+        opened = file->open(kStandardInput, mode, QFileDevice::DontCloseHandle);
     }
     if (!opened)
-        FailToRead(name, file);
+        FailToRead(name, *file);
 
-    // A regular file is read in one call into a buffer of its size (one byte
-    // more, so the end shows without growing); a pipe grows by doubling.
     ByteBuffer buffer;
-    const qint64 knownSize = file.size(); // 0 for pipes and terminals
+    const qint64 knownSize = file->size(); // 0 for pipes and terminals
+    if (path && knownSize > 0 && !file->isSequential()) {
+        if (const uchar *mapped = file->map(0, knownSize)) {
+            buffer.m_view = {reinterpret_cast<const char *>(mapped),
+                             static_cast<std::size_t>(knownSize)};
+            buffer.m_mappedFile = std::move(file);
+            return buffer;
+        }
+    }
+
+    // Read to the end: in one call when the size is known (one byte more, so
+    // the end shows without growing), else growing by doubling.
     std::size_t capacity = knownSize > 0 ? static_cast<std::size_t>(knownSize) + 1 : kMinimumBlock;
+    std::size_t size = 0;
     buffer.m_data = std::make_unique_for_overwrite<char[]>(capacity);
     for (;;) {
-        if (buffer.m_size == capacity) {
+        if (size == capacity) {
             const std::size_t grown = capacity * 2;
             auto larger = std::make_unique_for_overwrite<char[]>(grown);
-            std::memcpy(larger.get(), buffer.m_data.get(), buffer.m_size);
+            std::memcpy(larger.get(), buffer.m_data.get(), size);
             buffer.m_data = std::move(larger);
             capacity = grown;
         }
-        const qint64 count = file.read(buffer.m_data.get() + buffer.m_size,
-                                       static_cast<qint64>(capacity - buffer.m_size));
+        const qint64 count =
+            file->read(buffer.m_data.get() + size, static_cast<qint64>(capacity - size));
         if (count < 0)
-            FailToRead(name, file);
+            FailToRead(name, *file);
         if (count == 0)
             break;
-        buffer.m_size += static_cast<std::size_t>(count);
+        size += static_cast<std::size_t>(count);
     }
+    buffer.m_view = {buffer.m_data.get(), size};
     return buffer;
 }
 

@@ -2,6 +2,8 @@
 
 #include "Cp1251Text.h"
 
+#include <QFile>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -11,17 +13,20 @@
 // as the data allows. Paths are the raw bytes of the command line.
 namespace cli {
 
-// Bytes read in one piece. Not zero-filled before the read, which matters
-// for sources of many megabytes.
+// All bytes of a source. A regular file is mapped rather than read: copying
+// it and touching every page of a fresh buffer costs far more than the
+// markup itself. Other sources are read into a buffer that is not
+// zero-filled first.
 class ByteBuffer
 {
 public:
-    markup::TextView view() const { return {m_data.get(), m_size}; }
+    markup::TextView view() const { return m_view; }
 
 private:
     friend ByteBuffer ReadSource(const std::optional<std::string> &path);
+    std::unique_ptr<QFile> m_mappedFile; // the mapping lives as long as the file
     std::unique_ptr<char[]> m_data;
-    std::size_t m_size = 0;
+    markup::TextView m_view;
 };
 
 // All bytes of the file, or of standard input without a path. Throws
