@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -89,6 +90,36 @@ TEST(Utf8ToCp1251, EncodesCyrillicAndPunctuation)
     EXPECT_EQ(cli::Utf8ToCp1251("\xD0\x81\xD0\xB6 \xE2\x80\x94 \xC2\xAB\xD0\xB4\xD0\xB0\xC2\xBB",
                                 "title"),
               "\xA8\xE6 \x97 \xAB\xE4\xE0\xBB");
+}
+
+TEST(Utf8ToCp1251, DropsAByteOrderMarkOnlyAtTheStart)
+{
+    EXPECT_EQ(cli::Utf8ToCp1251("\xEF\xBB\xBFok", "input"), "ok");
+    EXPECT_THROW(cli::Utf8ToCp1251("ok\xEF\xBB\xBF", "input"), cli::CommandError);
+}
+
+// Long texts are converted in slices; the line and column must still count
+// from the start of the whole text, and a character that straddles the
+// end of a slice must come through whole.
+TEST(Utf8ToCp1251, CountsPositionsAcrossSlices)
+{
+    std::string text;
+    while (text.size() < (std::size_t{600} << 10))
+        text += "\xD0\x96\xD0\xB6 abc\n"; // "Жж abc"
+    const std::size_t lines = 1 + std::count(text.begin(), text.end(), '\n');
+    std::string expected;
+    for (std::size_t line = 1; line < lines; ++line)
+        expected += "\xC6\xE6 abc\n";
+    EXPECT_EQ(cli::Utf8ToCp1251(text, "input"), expected);
+
+    text += "\xD0\x96x\xE4\xB8\xAD";
+    try {
+        cli::Utf8ToCp1251(text, "input");
+        FAIL() << "no error";
+    } catch (const cli::CommandError &error) {
+        const std::string where = "U+4E2D at line " + std::to_string(lines) + ", column 3,";
+        EXPECT_NE(std::string(error.what()).find(where), std::string::npos) << error.what();
+    }
 }
 
 TEST(Utf8ToCp1251, NamesTheTextAndTheBadByteOfInvalidInput)

@@ -5,6 +5,10 @@
 #include "Cp1251.h"
 
 #include <QString>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +17,9 @@
 namespace cli {
 
 namespace {
+
+// Small enough that a slice and its UTF-16 form stay in the cache.
+constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
 
 struct TextPosition
 {
@@ -35,21 +42,23 @@ std::string Describe(TextPosition position)
     return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column);
 }
 
+bool IsContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
 // `prefix` is well-formed UTF-8; its continuation bytes add no column.
 TextPosition PositionAfterUtf8(std::string_view prefix)
 {
     TextPosition position;
-    for (const char byte : prefix) {
-        const auto unit = static_cast<unsigned char>(byte);
-        position.advance(unit == '\n', (unit & 0xC0U) != 0x80U);
-    }
+    for (const char byte : prefix)
+        position.advance(byte == '\n', !IsContinuationByte(byte));
     return position;
 }
 
 // The low half of a surrogate pair adds no column: the pair is one character.
-TextPosition PositionInUtf16(const QString &text, qsizetype index)
+TextPosition PositionInUtf16(QStringView text, qsizetype index, TextPosition position)
 {
-    TextPosition position;
     for (qsizetype i = 0; i < index; ++i) {
         const QChar unit = text.at(i);
         position.advance(unit == u'\n', !unit.isLowSurrogate());
@@ -149,15 +158,38 @@ markup::Text Utf8ToCp1251(std::string_view utf8, std::string_view what)
                            ByteName(static_cast<unsigned char>(utf8[*invalid])) + " at " +
                            Describe(PositionAfterUtf8(utf8.substr(0, *invalid))));
     }
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    try {
-        return platform::EncodeCp1251(text);
-    } catch (const platform::UnrepresentableCharacter &error) {
-        throw CommandError("the " + std::string(what) + " holds " +
-                           CodePointName(error.codePoint()) + " at " +
-                           Describe(PositionInUtf16(text, error.index())) +
-                           ", which windows-1251 has no character for");
+
+    // Editors put a byte order mark at the start, and windows-1251 has no
+    // place for it; anywhere else U+FEFF is a character like any other.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (utf8.starts_with(kByteOrderMark))
+        utf8.remove_prefix(kByteOrderMark.size());
+
+    // Converted in slices that stay in the cache, through one reused buffer:
+    // a text of many megabytes never exists as a whole in UTF-16.
+    markup::Text encoded;
+    encoded.reserve(utf8.size()); // windows-1251 never takes more bytes
+    QString slice(static_cast<qsizetype>(std::min(utf8.size(), kSliceBytes)), Qt::Uninitialized);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    for (std::size_t at = 0; at < utf8.size();) {
+        std::size_t end = std::min(at + kSliceBytes, utf8.size());
+        while (end < utf8.size() && IsContinuationByte(utf8[end]))
+            --end;
+        const QByteArrayView bytes(utf8.data() + at, static_cast<qsizetype>(end - at));
+        const QStringView text(slice.data(),
+                               decoder.appendToBuffer(slice.data(), bytes) - slice.data());
+        try {
+            encoded += platform::EncodeCp1251(text);
+        } catch (const platform::UnrepresentableCharacter &error) {
+            const TextPosition sliceStart = PositionAfterUtf8(utf8.substr(0, at));
+            throw CommandError("the " + std::string(what) + " holds " +
+                               CodePointName(error.codePoint()) + " at " +
+                               Describe(PositionInUtf16(text, error.index(), sliceStart)) +
+                               ", which windows-1251 has no character for");
+        }
+        at = end;
     }
+    return encoded;
 }
 
 std::string Cp1251ToUtf8(markup::TextView text)

@@ -19,6 +19,7 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view bytes);
 // messages ("title", "input", ...). Throws CommandError when the text is not
 // UTF-8 or holds a character that windows-1251 has no byte for; the message
 // then gives the line and column (1-based, in characters) of the culprit.
+// A byte order mark at the start is dropped.
 markup::Text Utf8ToCp1251(std::string_view utf8, std::string_view what);
 
 std::string Cp1251ToUtf8(markup::TextView text);
