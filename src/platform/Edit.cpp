@@ -1,6 +1,7 @@
 #include "Edit.h"
 
 #include "Cp1251.h"
+#include "InputGuard.h"
 
 #include <QLineEdit>
 
@@ -11,8 +12,10 @@ Edit::Edit(QLineEdit *widget)
     , m_widget(widget)
 {
     connect(m_widget, &QLineEdit::textChanged, this, [this] { ++m_revision; });
-    // What the user types or pastes that windows-1251 cannot hold becomes '?'
-    // at once, so the edit always shows what the program will read.
+    new InputGuard(m_widget, [this](const QString &text) { m_widget->insert(text); });
+    // Input that windows-1251 cannot hold and that came past the guard (a drop,
+    // the context menu's paste) becomes '?' at once, so the edit always shows
+    // what the program will read.
     connect(m_widget, &QLineEdit::textEdited, this, [this](const QString &typed) {
         const QString filtered = ReplaceUnrepresentable(typed);
         if (filtered == typed)

@@ -1,6 +1,7 @@
 #include "Memo.h"
 
 #include "Cp1251.h"
+#include "InputGuard.h"
 #include "MemoText.h"
 
 #include <QPalette>
@@ -54,6 +55,7 @@ Memo::Memo(QPlainTextEdit *widget)
     m_widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_widget->setTabChangesFocus(true);
     hideInactiveSelection(m_widget);
+    new InputGuard(m_widget, [this](const QString &text) { m_widget->insertPlainText(text); });
 
     QTextDocument *document = m_widget->document();
     m_undoSteps = document->availableUndoSteps();
@@ -316,9 +318,11 @@ void Memo::onContentsChanged()
     m_undoCommandAdded = false;
 }
 
-// What the user typed or pasted and windows-1251 cannot hold becomes '?'
-// (a surrogate pair a single '?'), and a line separator (Shift+Enter) becomes
-// an ordinary line break, so the document holds exactly what would be saved.
+// The input guard filters typing and pasting before they reach the document;
+// this catches what arrives by other ways (a drop, a middle-click paste, the
+// context menu's paste). What windows-1251 cannot hold becomes '?' (a
+// surrogate pair a single '?'), and a line separator an ordinary line break,
+// so the document holds exactly what would be saved.
 void Memo::filterUserInput()
 {
     if (m_filterFrom < 0)
@@ -356,7 +360,8 @@ void Memo::filterUserInput()
         return;
 
     const QScopedValueRollback programEdit(m_programEdit, true);
-    // Joined to the user's edit, so one undo takes back the input as it shows.
+    // Joined to the user's edit where Qt made that a block of its own (a
+    // multi-line paste), so one undo takes back the input as it shows.
     cursor.joinPreviousEditBlock();
     for (auto fix = fixes.rbegin(); fix != fixes.rend(); ++fix) {
         cursor.setPosition(fix->position);

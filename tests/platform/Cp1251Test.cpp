@@ -73,7 +73,8 @@ TEST(Cp1251, RepresentableExactlyForTheDecodedCharacters)
     for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
         const bool isRepresentable = IsCp1251Representable(codePoint);
         representable += isRepresentable ? 1 : 0;
-        EXPECT_EQ(isRepresentable, expected.count(codePoint) == 1) << std::hex << std::uint32_t(codePoint);
+        EXPECT_EQ(isRepresentable, expected.count(codePoint) == 1)
+            << std::hex << std::uint32_t(codePoint);
     }
     EXPECT_EQ(representable, 256);
 }

@@ -1,0 +1,536 @@
+#include "Memo.h"
+
+#include "Cp1251.h"
+#include "TestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <memory>
+
+using platform::Memo;
+
+namespace {
+
+// What the document must hold for the bytes: a CR LF pair is a block break
+// (U+2029 in the raw text), a lone CR and a lone LF their visible marks, any
+// other byte its windows-1251 character.
+QString ExpectedDocument(const std::string &bytes)
+{
+    QString raw;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            raw.append(QChar::ParagraphSeparator);
+            ++i;
+        } else if (bytes[i] == '\r') {
+            raw.append(u'\u240D');
+        } else if (bytes[i] == '\n') {
+            raw.append(u'\u240A');
+        } else {
+            raw.append(platform::DecodeCp1251(bytes.substr(i, 1)));
+        }
+    }
+    return raw;
+}
+
+void AddBytesRow(const char *name, const std::string &bytes)
+{
+    QTest::newRow(name) << Bytes(bytes);
+}
+
+} // namespace
+
+class MemoTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void setTextReadsBackEveryByteString_data();
+    void setTextReadsBackEveryByteString();
+    void setTextOfTheSameTextKeepsTheCaret();
+    void clearEmptiesTextAndGatheredAppends();
+    void offsetsCountALineBreakAsTwoBytes();
+    void selectionIsReportedStartFirstWhateverItsDirection();
+    void setSelLengthSelectsForwardFromTheStart();
+    void addLinePutsTheLineAndCrLfAtTheEnd_data();
+    void addLinePutsTheLineAndCrLfAtTheEnd();
+    void gatheredAppendsEqualOneSetText();
+    void appendsReachTheDocumentBeforeAnyQueryAndFromTheEventLoop();
+    void appendsLeaveTheCaretWhereItWas();
+    void insertEqualsThePureInsertion_data();
+    void insertEqualsThePureInsertion();
+    void insertIsUndoneInOneStep();
+    void undoAndRedoKeepLoneBreakMarks();
+    void caretAndSelectionStayWhileUnfocused();
+    void userInputIsFilteredToWindows1251_data();
+    void userInputIsFilteredToWindows1251();
+    void filteredTypingAndPastingAreUndoneInOneStep();
+    void shiftEnterTypesALineBreak();
+    void revisionChangesWithEveryChange();
+    void widgetIsSetUpAsAMemo();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    QPlainTextEdit *m_widget = nullptr;
+    QLineEdit *m_otherControl = nullptr;
+    Memo *m_memo = nullptr;
+};
+
+void MemoTest::init()
+{
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QHBoxLayout(m_window.get());
+    m_widget = new QPlainTextEdit;
+    m_otherControl = new QLineEdit;
+    layout->addWidget(m_widget);
+    layout->addWidget(m_otherControl);
+    m_memo = new Memo(m_widget);
+}
+
+void MemoTest::cleanup()
+{
+    m_window.reset();
+}
+
+void MemoTest::setTextReadsBackEveryByteString_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    AddBytesRow("empty", "");
+    AddBytesRow("plain", "Hello");
+    AddBytesRow("CR LF", "a\r\nb");
+    AddBytesRow("only CR LF", "\r\n");
+    AddBytesRow("empty lines", "\r\n\r\n");
+    AddBytesRow("lone CR", "a\rb");
+    AddBytesRow("lone LF", "a\nb");
+    AddBytesRow("LF then CR", "a\n\rb");
+    AddBytesRow("CR at the end", "abc\r");
+    AddBytesRow("LF at the start", "\nabc");
+    AddBytesRow("CR CR LF LF", "\r\r\n\n");
+    AddBytesRow("no-break space", "a\xA0"
+                                  "b");
+    AddBytesRow("unassigned 0x98", "\x98");
+    AddBytesRow("NUL and tab", std::string("a\0\tb", 4));
+    AddBytesRow("Cyrillic", "\xCC\xEE\xFF \xEA\xED\xE8\xE3\xE0");
+    AddBytesRow("all 256 bytes", AllBytes());
+}
+
+void MemoTest::setTextReadsBackEveryByteString()
+{
+    QFETCH(QByteArray, bytes);
+    const std::string text = Std(bytes);
+    m_memo->setText(text);
+    QCOMPARE(Bytes(m_memo->text()), bytes);
+    QCOMPARE(m_memo->length(), std::int32_t(text.size()));
+    QCOMPARE(m_memo->selStart(), 0);
+    QCOMPARE(m_memo->selLength(), 0);
+    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(text));
+}
+
+void MemoTest::setTextOfTheSameTextKeepsTheCaret()
+{
+    m_memo->setText("abc\r\ndef");
+    m_memo->setSelStart(6);
+    m_memo->setText("abc\r\ndef");
+    QCOMPARE(m_memo->selStart(), 6);
+    m_memo->setText("abc\r\ndeg");
+    QCOMPARE(m_memo->selStart(), 0);
+}
+
+void MemoTest::clearEmptiesTextAndGatheredAppends()
+{
+    m_memo->setText("abc");
+    m_memo->append("def");
+    m_memo->clear();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray());
+    QCOMPARE(m_memo->length(), 0);
+    Memo::flushAllAppends();
+    QCOMPARE(m_widget->document()->toRawText(), QString());
+}
+
+void MemoTest::offsetsCountALineBreakAsTwoBytes()
+{
+    // Offsets 3 and 10 stand between a CR and its LF: the caret goes in front
+    // of the break.
+    const std::string text = "ab\r\ncd\ref\r\n\ngh";
+    m_memo->setText(text);
+    QCOMPARE(m_memo->length(), std::int32_t(text.size()));
+    for (std::int32_t offset = 0; offset <= std::int32_t(text.size()); ++offset) {
+        const bool insideBreak = offset == 3 || offset == 10;
+        m_memo->setSelStart(offset);
+        QCOMPARE(m_memo->selStart(), insideBreak ? offset - 1 : offset);
+        QCOMPARE(m_memo->selLength(), 0);
+    }
+    // Beyond either end the caret stops at the end.
+    m_memo->setSelStart(-5);
+    QCOMPARE(m_memo->selStart(), 0);
+    m_memo->setSelStart(1000);
+    QCOMPARE(m_memo->selStart(), std::int32_t(text.size()));
+
+    // The start of the second line is offset 4, in front of its first byte.
+    m_memo->setSelStart(4);
+    const QTextCursor caret = m_widget->textCursor();
+    QCOMPARE(caret.blockNumber(), 1);
+    QCOMPARE(caret.positionInBlock(), 0);
+    QTextCursor lastLine(m_widget->document()->lastBlock());
+    lastLine.movePosition(QTextCursor::EndOfBlock);
+    m_widget->setTextCursor(lastLine);
+    QCOMPARE(m_memo->selStart(), std::int32_t(text.size()));
+}
+
+void MemoTest::selectionIsReportedStartFirstWhateverItsDirection()
+{
+    m_memo->setText("one\r\ntwo\r\nthree");
+    QTextCursor cursor = m_widget->textCursor();
+    // From "t" of "three" (offset 10) back to "n" of "one" (offset 1).
+    cursor.setPosition(8);
+    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    m_widget->setTextCursor(cursor);
+    QCOMPARE(m_memo->selStart(), 1);
+    QCOMPARE(m_memo->selLength(), 9);
+    cursor.setPosition(1);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    m_widget->setTextCursor(cursor);
+    QCOMPARE(m_memo->selStart(), 1);
+    QCOMPARE(m_memo->selLength(), 9);
+}
+
+void MemoTest::setSelLengthSelectsForwardFromTheStart()
+{
+    m_memo->setText("ab\r\ncd");
+    m_memo->setSelStart(1);
+    m_memo->setSelLength(4);
+    QCOMPARE(m_memo->selStart(), 1);
+    QCOMPARE(m_memo->selLength(), 4);
+    QCOMPARE(m_widget->textCursor().selectedText(), QStringLiteral("b\u2029c"));
+    m_memo->setSelLength(0);
+    QCOMPARE(m_memo->selStart(), 1);
+    QCOMPARE(m_memo->selLength(), 0);
+    QVERIFY(!m_widget->textCursor().hasSelection());
+    m_memo->setSelLength(100);
+    QCOMPARE(m_memo->selLength(), 5);
+}
+
+void MemoTest::addLinePutsTheLineAndCrLfAtTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("empty memo") << QByteArray() << QByteArray("line") << QByteArray("line\r\n")
+                                << 2;
+    QTest::newRow("after CR LF") << QByteArray("x\r\n") << QByteArray("line")
+                                 << QByteArray("x\r\nline\r\n") << 3;
+    QTest::newRow("empty line") << QByteArray("x\r\n") << QByteArray() << QByteArray("x\r\n\r\n")
+                                << 3;
+    QTest::newRow("after a lone CR")
+        << QByteArray("x\r") << QByteArray() << QByteArray("x\r\r\n") << 2;
+}
+
+void MemoTest::addLinePutsTheLineAndCrLfAtTheEnd()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, after);
+    QFETCH(int, blocks);
+    m_memo->setText(Std(before));
+    m_memo->addLine(Std(line));
+    QCOMPARE(Bytes(m_memo->text()), after);
+    QCOMPARE(m_widget->document()->blockCount(), blocks);
+}
+
+void MemoTest::gatheredAppendsEqualOneSetText()
+{
+    const std::string text = "Title\r\nline\rlone\nx\r\n\r\n\xC6\r";
+    for (const char byte : text)
+        m_memo->append(std::string(1, byte));
+    QCOMPARE(Bytes(m_memo->text()), Bytes(text));
+    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(text));
+
+    // A CR and its LF that reach the document in two edits still make one
+    // line break.
+    m_memo->setText("a");
+    m_memo->append("\r");
+    m_memo->flushAppends();
+    m_memo->append("\nb");
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("a\r\nb"));
+    QCOMPARE(m_widget->document()->blockCount(), 2);
+}
+
+void MemoTest::appendsReachTheDocumentBeforeAnyQueryAndFromTheEventLoop()
+{
+    m_memo->append("ab");
+    QCOMPARE(m_memo->length(), 2);
+    m_memo->append("\r\n");
+    QCOMPARE(m_memo->selStart(), 0);
+    m_memo->append("c");
+    m_memo->insert(5, "d");
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("ab\r\ncd"));
+
+    // Nothing asks, yet the event loop brings the append to the screen.
+    m_memo->append("e");
+    QTRY_COMPARE(m_widget->document()->toRawText(), QStringLiteral("ab\u2029cde"));
+
+    m_memo->append("f");
+    Memo::flushAllAppends();
+    QCOMPARE(m_widget->document()->toRawText(), QStringLiteral("ab\u2029cdef"));
+}
+
+void MemoTest::appendsLeaveTheCaretWhereItWas()
+{
+    // After a clear the caret stands at 0, which is also the end.
+    m_memo->setText("old");
+    m_memo->clear();
+    m_memo->append("new text");
+    QCOMPARE(m_memo->selStart(), 0);
+
+    m_memo->setText("abc");
+    m_memo->setSelStart(3);
+    m_memo->append("\r\ndef");
+    QCOMPARE(m_memo->selStart(), 3);
+    QCOMPARE(m_memo->selLength(), 0);
+
+    m_memo->setSelStart(1);
+    m_memo->setSelLength(2);
+    m_memo->append("g");
+    QCOMPARE(m_memo->selStart(), 1);
+    QCOMPARE(m_memo->selLength(), 2);
+}
+
+void MemoTest::insertEqualsThePureInsertion_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("inserted");
+
+    QTest::newRow("into empty") << QByteArray() << 0 << QByteArray("<BR>");
+    QTest::newRow("at the end") << QByteArray("abc") << 3 << QByteArray("<BR>");
+    QTest::newRow("before 0") << QByteArray("abc") << -4 << QByteArray("x");
+    QTest::newRow("beyond the end") << QByteArray("abc") << 99 << QByteArray("x");
+    QTest::newRow("nothing") << QByteArray("a\rb") << 1 << QByteArray();
+    QTest::newRow("start of 2nd line") << QByteArray("ab\r\ncd") << 4 << QByteArray("X");
+    QTest::newRow("before a break") << QByteArray("ab\r\ncd") << 2 << QByteArray("X");
+    QTest::newRow("inside CR LF") << QByteArray("ab\r\ncd") << 3 << QByteArray("X");
+    QTest::newRow("LF inside CR LF") << QByteArray("ab\r\ncd") << 3 << QByteArray("\n");
+    QTest::newRow("CR inside CR LF") << QByteArray("ab\r\ncd") << 3 << QByteArray("\r");
+    QTest::newRow("CR LF inside CR LF") << QByteArray("ab\r\ncd") << 3 << QByteArray("\r\n");
+    QTest::newRow("LF..CR inside CR LF") << QByteArray("a\r\nb") << 2 << QByteArray("\nx\r");
+    QTest::newRow("LF after lone CR") << QByteArray("a\rb") << 2 << QByteArray("\nZ");
+    QTest::newRow("CR before lone LF") << QByteArray("a\nb") << 1 << QByteArray("Z\r");
+    QTest::newRow("between lone CR and LF") << QByteArray("a\r\r\n") << 2 << QByteArray("\n");
+    QTest::newRow("LF after CR at the end") << QByteArray("x\r") << 2 << QByteArray("\n");
+    QTest::newRow("CR before LF at the start") << QByteArray("\nx") << 0 << QByteArray("\r");
+    QTest::newRow("LF alone before lone CR") << QByteArray("a\rb") << 1 << QByteArray("\n");
+    QTest::newRow("CR alone after lone LF") << QByteArray("a\nb") << 2 << QByteArray("\r");
+    QTest::newRow("after a break, before a lone CR")
+        << QByteArray("\r\n\r") << 2 << QByteArray("\n\r");
+    QTest::newRow("tag into book text") << QByteArray("<BR><BR>\r\nA<BR><BR>\r\nx<BR>\r\ny") << 11
+                                        << QByteArray("<DIV ALIGN=\"CENTER\">");
+}
+
+void MemoTest::insertEqualsThePureInsertion()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, inserted);
+    const std::int32_t at = std::clamp(offset, 0, int(text.size()));
+    const QByteArray expected = text.left(at) + inserted + text.mid(at);
+
+    m_memo->setText(Std(text));
+    m_memo->insert(offset, Std(inserted));
+    QCOMPARE(Bytes(m_memo->text()), expected);
+    QCOMPARE(m_memo->length(), std::int32_t(expected.size()));
+    // The document is the one that the whole text would give.
+    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(Std(expected)));
+}
+
+void MemoTest::insertIsUndoneInOneStep()
+{
+    m_memo->setText("hello\r\nworld");
+    m_memo->insert(8, "a\r\nb\rc");
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("hello\r\nwa\r\nb\rcorld"));
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("hello\r\nworld"));
+
+    // Also when the insertion joined a lone CR into a line break.
+    m_memo->setText("a\rb");
+    m_memo->insert(2, "\nZ");
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("a\rb"));
+    m_widget->redo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("a\r\nZb"));
+}
+
+void MemoTest::undoAndRedoKeepLoneBreakMarks()
+{
+    // Undo and redo bring back the program's marks; the input filter must
+    // not take them for typed characters.
+    m_memo->setText("ab");
+    m_memo->insert(1, "\r");
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("ab"));
+    m_widget->redo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("a\rb"));
+
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    m_memo->setSelStart(2);
+    QTest::keyClick(m_widget, Qt::Key_Backspace);
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("ab"));
+    QTest::keyClick(m_widget, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("a\rb"));
+}
+
+void MemoTest::caretAndSelectionStayWhileUnfocused()
+{
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    m_memo->setText("first\r\nsecond");
+    m_memo->setSelStart(8);
+    m_memo->setSelLength(3);
+    m_otherControl->setFocus();
+    QTRY_VERIFY(m_otherControl->hasFocus());
+    QCOMPARE(m_memo->selStart(), 8);
+    QCOMPARE(m_memo->selLength(), 3);
+    // The program may move the caret of the unfocused memo as well.
+    m_memo->setSelStart(2);
+    QCOMPARE(m_memo->selStart(), 2);
+    QVERIFY(m_otherControl->hasFocus());
+}
+
+void MemoTest::userInputIsFilteredToWindows1251_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CJK") << QStringLiteral("a\u4E2Db") << QByteArray("a?b");
+    QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("accented Latin") << QStringLiteral("\u00E9") << QByteArray("?");
+    QTest::newRow("Cyrillic kept") << QStringLiteral("\u0416\u0451") << QByteArray("\xC6\xB8");
+    QTest::newRow("no-break space kept") << QStringLiteral("\u00A0") << QByteArray("\xA0");
+    QTest::newRow("lone CR mark") << QStringLiteral("\u240D") << QByteArray("?");
+    QTest::newRow("lone LF mark") << QStringLiteral("\u240A") << QByteArray("?");
+}
+
+void MemoTest::userInputIsFilteredToWindows1251()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, bytes);
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+
+    m_memo->setText("<>");
+    m_memo->setSelStart(1);
+    TypeText(m_widget, typed);
+    const QByteArray afterTyping = "<" + bytes + ">";
+    QCOMPARE(Bytes(m_memo->text()), afterTyping);
+    QCOMPARE(m_memo->selStart(), std::int32_t(1 + bytes.size()));
+
+    // Pasting goes through the same filter.
+    m_memo->setText("<>");
+    m_memo->setSelStart(1);
+    m_widget->insertPlainText(typed + QStringLiteral("\n") + typed);
+    const QByteArray afterPasting = "<" + bytes + "\r\n" + bytes + ">";
+    QCOMPARE(Bytes(m_memo->text()), afterPasting);
+    QCOMPARE(m_memo->length(), std::int32_t(afterPasting.size()));
+}
+
+void MemoTest::filteredTypingAndPastingAreUndoneInOneStep()
+{
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    m_memo->setText("x");
+    m_memo->setSelStart(1);
+    TypeText(m_widget, QStringLiteral("a\u4E2Db"));
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("xa?b"));
+    QTest::keyClick(m_widget, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("x"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u00E9t\u00E9\r\n\U0001F600"));
+    QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("x?t?\r\n?"));
+    QCOMPARE(m_memo->selStart(), 7);
+    QTest::keyClick(m_widget, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("x"));
+}
+
+void MemoTest::shiftEnterTypesALineBreak()
+{
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    m_memo->setText("ab");
+    m_memo->setSelStart(1);
+    QTest::keyClick(m_widget, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(m_widget, Qt::Key_Return);
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("a\r\n\r\nb"));
+    QCOMPARE(m_memo->selStart(), 5);
+}
+
+void MemoTest::revisionChangesWithEveryChange()
+{
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    auto revision = m_memo->revision();
+    const auto changed = [&] {
+        const auto now = m_memo->revision();
+        const bool differs = now != revision;
+        revision = now;
+        return differs;
+    };
+
+    m_memo->setText("abc");
+    QVERIFY(changed());
+    m_memo->setText("abc");
+    QVERIFY(!changed());
+    m_memo->setText("abd");
+    QVERIFY(changed());
+    m_memo->append("x");
+    QVERIFY(changed());
+    m_memo->text();
+    m_memo->insert(0, "y");
+    QVERIFY(changed());
+    m_memo->insert(0, "");
+    QVERIFY(!changed());
+    m_memo->setSelStart(1);
+    QVERIFY(!changed());
+    QTest::keyClicks(m_widget, QStringLiteral("z"));
+    QVERIFY(changed());
+    QTest::keyClick(m_widget, Qt::Key_Backspace);
+    QVERIFY(changed());
+    m_widget->undo();
+    QVERIFY(changed());
+    m_memo->clear();
+    QVERIFY(changed());
+}
+
+void MemoTest::widgetIsSetUpAsAMemo()
+{
+    QCOMPARE(m_widget->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(m_widget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(m_widget->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(m_widget->tabChangesFocus());
+
+    // Tab moves the focus on and types nothing.
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    m_memo->setText("ab");
+    QTest::keyClick(m_widget, Qt::Key_Tab);
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("ab"));
+    QTRY_VERIFY(m_otherControl->hasFocus());
+}
+
+std::unique_ptr<QObject> MakeMemoTest()
+{
+    return std::make_unique<MemoTest>();
+}
+
+#include "MemoTest.moc"

@@ -1,0 +1,28 @@
+// The platform tests share one application object; each class runs in turn.
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+std::unique_ptr<QObject> MakeMemoTest();
+std::unique_ptr<QObject> MakeEditTest();
+std::unique_ptr<QObject> MakeProgressBarTest();
+std::unique_ptr<QObject> MakeSpeedButtonTest();
+std::unique_ptr<QObject> MakeApplicationTest();
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.push_back(MakeMemoTest());
+    tests.push_back(MakeEditTest());
+    tests.push_back(MakeProgressBarTest());
+    tests.push_back(MakeSpeedButtonTest());
+    tests.push_back(MakeApplicationTest());
+    int failures = 0;
+    for (const auto &test : tests)
+        failures += QTest::qExec(test.get(), argc, argv);
+    return failures == 0 ? 0 : 1;
+}
