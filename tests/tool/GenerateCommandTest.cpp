@@ -134,6 +134,25 @@ TEST(Generation, ReadsAPipeOfSeveralMegabytesToTheEnd)
     EXPECT_TRUE(run.out == Book("T", "A", body)) << "output of " << run.out.size() << " bytes";
 }
 
+// Large enough that the input is mapped and the book lands in memory of
+// its own rather than the ordinary heap.
+TEST_F(GenerateCommand, WritesABookOfManyMegabytesWhole)
+{
+    const std::string line = std::string(68, 'w') + "\r\n";
+    std::string source;
+    std::string body;
+    while (source.size() < (std::size_t{24} << 20)) {
+        source += line;
+        body += std::string(68, 'w') + "<BR>\r\n";
+    }
+    WriteBytes(path("chapter"), source);
+
+    const ToolRun run = RunTool(Generate(
+        "T", "A", {"--raw", "--input", argument("chapter"), "--output", argument("book")}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(ReadBytes(path("book")) == Book("T", "A", body));
+}
+
 TEST_F(GenerateCommand, ReadsTheInputFileAndWritesExactlyTheNamedOutput)
 {
     WriteBytes(path("chapter"), "one\r\ntwo");
