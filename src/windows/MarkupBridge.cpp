@@ -123,8 +123,8 @@ QString SaveDialogBridge::fileName() const
 
 bool OverwriteQuestionBox::confirmReplace(const QString &path)
 {
-    return platform::Application::AskYesNo(
-        QStringLiteral("Файл \"%1\" уже существует. Заменить?").arg(QDir::toNativeSeparators(path)));
+    return platform::Application::AskYesNo(QStringLiteral("Файл \"%1\" уже существует. Заменить?")
+                                               .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace windows

@@ -22,7 +22,9 @@ namespace windows {
 class EditSource final : public markup::TextSource
 {
 public:
-    explicit EditSource(const platform::Edit &edit) : m_edit(edit) {}
+    explicit EditSource(const platform::Edit &edit)
+        : m_edit(edit)
+    {}
     markup::Text text() const override;
     std::uint64_t revision() const override;
 
@@ -33,7 +35,9 @@ private:
 class MemoBridge final : public markup::Memo
 {
 public:
-    explicit MemoBridge(platform::Memo &memo) : m_memo(memo) {}
+    explicit MemoBridge(platform::Memo &memo)
+        : m_memo(memo)
+    {}
     markup::Text text() const override;
     std::uint64_t revision() const override;
     void clear() override;
@@ -52,7 +56,9 @@ private:
 class ProgressBarBridge final : public markup::ProgressBar
 {
 public:
-    explicit ProgressBarBridge(platform::ProgressBar &bar) : m_bar(bar) {}
+    explicit ProgressBarBridge(platform::ProgressBar &bar)
+        : m_bar(bar)
+    {}
     void setMin(std::int32_t value) override;
     void setMax(std::int32_t value) override;
     void setPosition(std::int32_t value) override;
@@ -88,7 +94,9 @@ public:
 class SaveDialogBridge final : public markup::SaveDialog
 {
 public:
-    explicit SaveDialogBridge(platform::SaveDialog &dialog) : m_dialog(dialog) {}
+    explicit SaveDialogBridge(platform::SaveDialog &dialog)
+        : m_dialog(dialog)
+    {}
     bool execute() override;
     QString fileName() const override;
 

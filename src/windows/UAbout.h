@@ -21,8 +21,6 @@ public:
     ~TForm3() override;
 
     void Button1Click();
-
-    const Ui::TForm3 &controls() const { return *ui; }
 };
 
 extern TForm3 *Form3;

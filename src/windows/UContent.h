@@ -26,8 +26,6 @@ public:
     void FormShow();
     void Button1Click();
 
-    const Ui::TForm2 &controls() const { return *ui; }
-
     platform::Edit Edit1;
     platform::Edit Edit2;
     platform::Edit Edit3;

@@ -56,8 +56,6 @@ public:
     void SpeedButton7Click();
     void SpeedButton8Click();
 
-    const Ui::TForm1 &controls() const { return *ui; }
-
     // The controls as the program's commands see them.
     platform::Edit Edit1;
     platform::Edit Edit2;
