@@ -7,12 +7,29 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 namespace {
+
+// The desktop entry, the software centre listing and the icon all carry this
+// id; naming the running program by it lets docks match its window to them.
+constexpr auto kDesktopFileName = u"io.github.leafsmith.Leafsmith";
+
+// The program's own texts are Russian whatever the desktop's language, so
+// Qt's texts (the file dialog, the boxes' standard buttons) are Russian too,
+// when Qt's Russian translation is installed; without it they stay English.
+void InstallQtRussian(QTranslator &translator)
+{
+    if (translator.load(QStringLiteral("qtbase_ru"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&translator);
+    }
+}
 
 int RunLeafsmith(QApplication &application)
 {
@@ -47,6 +64,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Leafsmith"));
     QApplication::setApplicationVersion(QStringLiteral(LEAFSMITH_VERSION));
+    QGuiApplication::setDesktopFileName(QString::fromUtf16(kDesktopFileName));
+    QTranslator qtRussian;
+    InstallQtRussian(qtRussian);
     try {
         return RunLeafsmith(application);
     } catch (const std::exception &error) {

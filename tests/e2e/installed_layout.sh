@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop finds
+# there: both programs, the man page, and the desktop entry, the AppStream
+# metainfo and the icons all named by one application id, each accepted by
+# its validator.
+#
+# Usage: installed_layout.sh BUILD_DIR
+set -euo pipefail
+
+build_dir=$1
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/leafsmith-install-XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+for program in leafsmith leafsmith-markup; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+done
+[ -f "$prefix/share/man/man1/leafsmith-markup.1" ] || fail "the man page is not installed"
+
+shopt -s nullglob
+entries=("$prefix"/share/applications/*.desktop)
+if [ ${#entries[@]} -ne 1 ]; then
+    fail "expected one desktop entry, found ${#entries[@]}"
+    exit 1
+fi
+id=$(basename "${entries[0]}" .desktop)
+echo "application id: $id"
+
+[ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no metainfo named $id"
+for size in 16 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    if [ ! -f "$icon" ]; then
+        fail "no ${size}x${size} icon named $id"
+    elif command -v file >/dev/null && ! file "$icon" | grep -q "PNG image data, $size x $size"; then
+        fail "the ${size}x${size} icon is $(file -b "$icon")"
+    fi
+done
+
+entry() { sed -n "s/^$1=//p" "${entries[0]}"; }
+[ "$(entry Icon)" = "$id" ] || fail "the desktop entry's Icon is '$(entry Icon)', not $id"
+[ -x "$prefix/bin/$(entry Exec | cut -d' ' -f1)" ] || fail "the desktop entry runs '$(entry Exec)', which is not installed"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+    "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+
+version=$("$prefix/bin/leafsmith-markup" --version | grep -oE '[0-9]+(\.[0-9]+)+' | head -n1)
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" \
+    || fail "the metainfo has no release $version, the version leafsmith-markup prints"
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "${entries[0]}" || fail "desktop-file-validate rejects the entry"
+else
+    echo "desktop-file-validate is not installed: entry not validated"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" \
+        || fail "appstreamcli rejects the metainfo"
+else
+    echo "appstreamcli is not installed: metainfo not validated"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "installed layout as expected"

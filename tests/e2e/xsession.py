@@ -1,0 +1,240 @@
+"""A throw-away X session for driving Leafsmith as a person would.
+
+Starts Xvfb on a free display, runs the program there with a fresh home,
+and wraps the few xdotool and ImageMagick calls the end-to-end runs need.
+Python standard library only, so the tests run wherever Xvfb and xdotool do.
+"""
+
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
+class Skip(Exception):
+    """The machine cannot run an X session; the reason is printed."""
+
+
+class Failure(Exception):
+    """The program did not do what a user would see it do."""
+
+
+def require_tools(*names):
+    missing = [name for name in names if shutil.which(name) is None]
+    if missing:
+        raise Skip("not installed: " + ", ".join(missing))
+
+
+class XSession:
+    """Xvfb, a temporary home and the program under test.
+
+    Use as a context manager: everything started is stopped on exit,
+    whatever happened inside.
+    """
+
+    def __init__(self, program, artifacts=None, width=1280, height=1024):
+        self.program = os.path.abspath(program)
+        self.artifacts = artifacts
+        self.screen = f"{width}x{height}x24"
+        self.xvfb = None
+        self.app = None
+        self.display = None
+        self.tmp = None
+        self.env = None
+        self.shot_count = 0
+
+    def __enter__(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="leafsmith-e2e-")
+        self.root = self.tmp.name
+        try:
+            self._start_xvfb()
+            self._make_environment()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for process in (self.app, self.xvfb):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.tmp is not None:
+            self.tmp.cleanup()
+        return False
+
+    # --- start-up ---------------------------------------------------------
+
+    def _start_xvfb(self):
+        # -displayfd: Xvfb picks a free display itself and writes its number
+        # once it accepts connections, so there is no race over lock files
+        # and no polling for the socket.
+        read_end, write_end = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
+                 "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(self.root, "xvfb.log"), "wb"))
+        except OSError as error:
+            os.close(read_end)
+            os.close(write_end)
+            raise Skip(f"Xvfb cannot start: {error}")
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([pipe], [], [], left)[0]:
+                    break
+                chunk = os.read(pipe.fileno(), 16)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip().isdigit():
+            with open(os.path.join(self.root, "xvfb.log"), "rb") as log:
+                reason = log.read().decode(errors="replace").strip().splitlines()[-3:]
+            raise Skip("Xvfb cannot start: " + (" / ".join(reason) or "no display number"))
+        self.display = ":" + number.strip().decode()
+
+    def _make_environment(self):
+        home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        for folder in (home, runtime):
+            os.makedirs(folder, mode=0o700)
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS",
+                              "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+                              "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR")}
+        env.update({
+            "DISPLAY": self.display,
+            # scripts/test runs everything offscreen; this test needs the X
+            # server it just started.
+            "QT_QPA_PLATFORM": "xcb",
+            # An English desktop: Qt's own texts must still come out Russian.
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+            "XDG_RUNTIME_DIR": runtime,
+        })
+        self.env = env
+        self._add_russian_layout()
+
+    def _add_russian_layout(self):
+        # With only the US layout, xdotool types a Cyrillic letter by binding
+        # a spare key for a moment; the program may read that key after it
+        # is unbound and get another letter or none. With the Russian layout
+        # as a second group every letter has a key of its own.
+        if shutil.which("setxkbmap") is None:
+            return
+        subprocess.run(["setxkbmap", "-layout", "us,ru"], env=self.env,
+                       capture_output=True, timeout=10)
+
+    def start_program(self, title, timeout=15):
+        """Starts the program and returns its visible window titled `title`."""
+        self.app = subprocess.Popen(
+            [self.program], env=self.env, cwd=self.root,
+            stdout=open(os.path.join(self.root, "program.log"), "wb"),
+            stderr=subprocess.STDOUT)
+        return self.wait_for_window(title, timeout=timeout)
+
+    def program_log(self):
+        try:
+            with open(os.path.join(self.root, "program.log"), "rb") as log:
+                return log.read().decode(errors="replace")
+        except OSError:
+            return ""
+
+    # --- xdotool ----------------------------------------------------------
+
+    def xdotool(self, *args, timeout=10):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env,
+                                capture_output=True, timeout=timeout)
+        if result.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, args))}: "
+                          f"{result.stderr.decode(errors='replace').strip()}")
+        return result.stdout.decode()
+
+    def visible_windows(self, title):
+        """Ids of the mapped windows whose name is exactly `title`."""
+        result = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+            env=self.env, capture_output=True, timeout=10)
+        return [int(line) for line in result.stdout.split()]
+
+    def wait_for_window(self, title, exclude=(), timeout=10):
+        """Waits for a mapped window named `title` that is not in `exclude`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.check_program_alive()
+            found = [w for w in self.visible_windows(title) if w not in exclude]
+            if found:
+                return found[-1]
+            if time.monotonic() > deadline:
+                raise Failure(f'no window "{title}" appeared within {timeout} s')
+            time.sleep(0.05)
+
+    def wait_until_gone(self, window, title, timeout=10):
+        deadline = time.monotonic() + timeout
+        while window in self.visible_windows(title):
+            self.check_program_alive()
+            if time.monotonic() > deadline:
+                raise Failure(f'window "{title}" did not close within {timeout} s')
+            time.sleep(0.05)
+
+    def check_program_alive(self):
+        if self.app is not None and self.app.poll() is not None:
+            raise Failure(f"the program ended with code {self.app.returncode}:\n"
+                          + self.program_log())
+
+    def click(self, window, x, y):
+        """A left click at client coordinates of `window`: with no window
+        manager there is no frame, so the client area starts at the window's
+        origin, and the click itself gives the keyboard focus."""
+        self.xdotool("mousemove", "--sync", "--window", window, x, y, "click", "1")
+
+    def type_text(self, text):
+        # One line at a time, Return between them, so that a line break is a
+        # key press the memo handles like a person's Enter.
+        lines = text.split("\n")
+        for index, line in enumerate(lines):
+            if line:
+                self.xdotool("type", "--delay", "15", line)
+            if index + 1 < len(lines):
+                self.xdotool("key", "Return")
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "30", *keys)
+
+    def settle(self):
+        """Lets the program handle what was sent: a round trip through the
+        X server, then a moment for the program's event loop."""
+        self.xdotool("getmouselocation")
+        time.sleep(0.15)
+
+    # --- screenshots ------------------------------------------------------
+
+    def screenshot(self, name, window="root"):
+        """Saves a picture of the screen (or of one window) when there is a
+        place for it and ImageMagick is installed; never fails the test."""
+        if self.artifacts is None or shutil.which("import") is None:
+            return None
+        os.makedirs(self.artifacts, exist_ok=True)
+        self.shot_count += 1
+        path = os.path.join(self.artifacts, f"{self.shot_count:02d}-{name}.png")
+        subprocess.run(["import", "-window", str(window), path], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
+        return path
