@@ -2,51 +2,60 @@
 
 #include "Cp1251.h"
 
+#include <algorithm>
+
 namespace platform::memo_text {
 
 QString toDocument(std::string_view bytes)
 {
-    const QString decoded = DecodeCp1251(bytes);
+    QString text = DecodeCp1251(bytes);
     if (bytes.find_first_of("\r\n") == std::string_view::npos)
-        return decoded;
+        return text;
 
-    QString text;
-    text.reserve(decoded.size());
-    for (qsizetype i = 0; i < decoded.size(); ++i) {
-        const QChar c = decoded[i];
-        if (c == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n') {
-            text.append(u'\n');
-            ++i;
-        } else if (c == u'\r') {
-            text.append(QChar(kLoneCrMark));
-        } else if (c == u'\n') {
-            text.append(QChar(kLoneLfMark));
+    // Each byte decoded to one character, so the breaks can be rewritten in
+    // place; a CR LF pair shrinks to one character.
+    QChar *const begin = text.data();
+    const QChar *const end = begin + text.size();
+    QChar *out = begin;
+    for (const QChar *in = begin; in != end; ++in) {
+        if (*in == u'\r' && in + 1 != end && in[1] == u'\n') {
+            *out++ = u'\n';
+            ++in;
+        } else if (*in == u'\r') {
+            *out++ = QChar(kLoneCrMark);
+        } else if (*in == u'\n') {
+            *out++ = QChar(kLoneLfMark);
         } else {
-            text.append(c);
+            *out++ = *in;
         }
     }
+    text.truncate(out - begin);
     return text;
 }
 
 std::string fromDocument(QStringView rawText)
 {
-    QString text;
-    text.reserve(rawText.size() + rawText.size() / 16);
+    // A block break grows to two characters, CR and LF.
+    const auto breaks = std::count_if(rawText.begin(), rawText.end(), [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+    });
+    QString text(rawText.size() + breaks, Qt::Uninitialized);
+    QChar *out = text.data();
     for (const QChar c : rawText) {
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
-            text.append(u'\r');
-            text.append(u'\n');
+            *out++ = u'\r';
+            *out++ = u'\n';
             break;
         case kLoneCrMark:
-            text.append(u'\r');
+            *out++ = u'\r';
             break;
         case kLoneLfMark:
-            text.append(u'\n');
+            *out++ = u'\n';
             break;
         default:
-            text.append(c);
+            *out++ = c;
         }
     }
     return EncodeCp1251Lossy(text);
