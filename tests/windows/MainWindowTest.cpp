@@ -32,6 +32,7 @@ private Q_SLOTS:
     void generateOnAnEmptySourceShowsTheMessageOnly();
     void generateCarriesALoneCrAndAnUnwritableCharacterTypedIn();
     void generateStartedDuringARunReplacesThatRun();
+    void closingTheWindowDuringARunEndsIt();
     void fixedTagButtonsInsertAtTheOutputCaret_data();
     void fixedTagButtonsInsertAtTheOutputCaret();
     void tagButtonsLeaveTheFocusInTheSourceMemo();
@@ -268,6 +269,33 @@ void MainWindowTest::generateStartedDuringARunReplacesThatRun()
     QVERIFY(clickedDuringRun);
     QCOMPARE(window.Memo2.text(), markup::ComposeBookText("second", Cp1251("Джон Доу"), source));
     QCOMPARE(window.ProgressBar1.position(), static_cast<int>(source.size()));
+}
+
+void MainWindowTest::closingTheWindowDuringARunEndsIt()
+{
+    Windows windows;
+    TForm1 &window = windows.main();
+    showAndWait(window);
+    windows.aboutBox().Show();
+    std::string source;
+    for (int line = 0; line < 40000; ++line) {
+        source += "a line of the book body\r\n";
+    }
+    window.Memo1.setText(source);
+
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    window.SpeedButton1Click();
+
+    // The run stopped where the close came, well before the end, and took
+    // the small windows with it.
+    const std::string full =
+        markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source);
+    const std::string output = window.Memo2.text();
+    QVERIFY(output.size() < full.size());
+    QCOMPARE(output, full.substr(0, output.size()));
+    QVERIFY(window.ProgressBar1.position() < static_cast<int>(source.size()));
+    QVERIFY(!window.isVisible());
+    QVERIFY(!windows.aboutBox().isVisible());
 }
 
 void MainWindowTest::fixedTagButtonsInsertAtTheOutputCaret_data()
