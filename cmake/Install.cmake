@@ -52,9 +52,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # the message boxes speak English in a Russian program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-# On Debian the X11 platform plugin ships with libqt6gui6 itself; Wayland
-# sessions want their own plugin but fall back to XWayland without it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Nothing more: on Debian the X11 platform plugin ships with libqt6gui6
+# itself, and a Wayland session runs the program through XWayland.
+
 # The long description; CPack puts the summary line above it and indents it
 # the Debian way, an empty line becoming a paragraph break.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
