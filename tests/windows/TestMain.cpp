@@ -10,6 +10,7 @@ std::unique_ptr<QObject> MakeMainWindowTest();
 std::unique_ptr<QObject> MakeTagDialogTest();
 std::unique_ptr<QObject> MakeAboutBoxTest();
 std::unique_ptr<QObject> MakeLayoutRuleTest();
+std::unique_ptr<QObject> MakeRandomActionTest();
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     tests.push_back(MakeMainWindowTest());
     tests.push_back(MakeTagDialogTest());
     tests.push_back(MakeAboutBoxTest());
+    tests.push_back(MakeRandomActionTest());
     int failures = 0;
     for (const auto &test : tests) {
         failures += QTest::qExec(test.get(), argc, argv);

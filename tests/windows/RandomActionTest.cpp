@@ -1,0 +1,858 @@
+// Random actions on the real windows, offscreen: typing, pasting, caret moves,
+// every button, resizes, the two small windows, and Generate interrupted by
+// all of that, Generate included. After every action the windows must still
+// hold windows-1251 text that reads back consistently, the progress bar must
+// stay in its range and every box shown must be one of the program's own.
+//
+// The run is seeded: a failure names its seed and action, and
+// LEAFSMITH_RANDOM_SEED replays it; LEAFSMITH_RANDOM_ACTIONS sets the count.
+
+#include "BookFile.h"
+#include "BookText.h"
+#include "Cp1251.h"
+#include "MemoText.h"
+#include "SpeedButton.h"
+#include "Tags.h"
+#include "TestSupport.h"
+#include "WindowsFixture.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDefaultActions = 2000;
+// A memo past this size is given a fresh short text, so that a long run
+// spends its time on actions rather than on laying out megabytes.
+constexpr std::int32_t kMemoSizeCap = 3 * 1024 * 1024;
+constexpr std::size_t kLogLength = 12;
+
+const QString kNothingToProcess = QStringLiteral("Ой! Похоже обрабатывать нчего.");
+
+quint64 SeedFromEnvironment()
+{
+    bool ok = false;
+    const quint64 seed = qEnvironmentVariable("LEAFSMITH_RANDOM_SEED").toULongLong(&ok);
+    return ok ? seed : QRandomGenerator::global()->generate64();
+}
+
+int ActionsFromEnvironment()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("LEAFSMITH_RANDOM_ACTIONS", &ok);
+    return ok && count > 0 ? count : kDefaultActions;
+}
+
+// What a string looks like in the log: short, control characters visible.
+QString Shown(const QString &text)
+{
+    QString shown = text.left(40);
+    shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    if (text.size() > 40) {
+        shown += QStringLiteral("...(%1)").arg(text.size());
+    }
+    return shown;
+}
+
+QString Shown(const std::string &bytes)
+{
+    return Shown(platform::DecodeCp1251(bytes));
+}
+
+// Whether the text is exactly what windows-1251 can hold: every character
+// has its byte and comes back from it.
+bool IsWindows1251(const QString &text)
+{
+    try {
+        return platform::DecodeCp1251(platform::EncodeCp1251(text)) == text;
+    } catch (const platform::UnrepresentableCharacter &) {
+        return false;
+    }
+}
+
+// The offscreen platform cannot raise windows and says so at every Show of
+// the small windows; thousands of those lines would bury a failure.
+QtMessageHandler g_previousHandler = nullptr;
+
+void DropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support raise()")) {
+        return;
+    }
+    g_previousHandler(type, context, message);
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<unreadable>");
+}
+
+class RandomSession
+{
+public:
+    RandomSession(quint64 seed, QTemporaryDir &folder)
+        : m_random(seed)
+        , m_folder(folder)
+    {
+        m_windows.main().resize(963, 525);
+        m_windows.main().show();
+    }
+
+    bool start() { return QTest::qWaitForWindowExposed(&m_windows.main()); }
+
+    // Runs one random action and checks the windows afterwards. Returns what
+    // went wrong, or an empty string.
+    QString step()
+    {
+        m_problem.clear();
+        m_boxesChecked = m_boxes.boxes().size();
+        randomAction(/*insideGenerate=*/false);
+        if (m_problem.isEmpty()) {
+            checkWindows();
+        }
+        return m_problem;
+    }
+
+    QString log() const
+    {
+        QStringList lines;
+        for (const QString &line : m_log) {
+            lines << QStringLiteral("  ") + line;
+        }
+        return lines.join(u'\n');
+    }
+
+    int nestedRuns() const { return m_nestedRuns; }
+
+private:
+    // Random numbers, all drawn from the one seeded engine so a run replays.
+    int uniform(int low, int high) { return std::uniform_int_distribution(low, high)(m_random); }
+    bool chance(int percent) { return uniform(1, 100) <= percent; }
+    template <typename T> const T &pick(const std::vector<T> &items)
+    {
+        return items[static_cast<std::size_t>(uniform(0, int(items.size()) - 1))];
+    }
+
+    // Characters as a user might type or paste them: ASCII and markup, the
+    // Cyrillic alphabet, windows-1251 punctuation, and characters it cannot
+    // hold (CJK, Greek, an astral emoji, the line and paragraph separators,
+    // the symbols the memo uses for lone CR and LF).
+    QString randomCharacter(bool lineBreaks)
+    {
+        static const QString ascii = QStringLiteral("abcXYZ019 <>\"&=/;.,!?'");
+        static const QString cyrillic = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАЁЖЯ");
+        static const QString punctuation = QStringLiteral("€—–«»№…‰\t");
+        static const std::vector<QString> foreign = {
+            QStringLiteral("\u4E2D"), QStringLiteral("\u03B1"), QString::fromUcs4(U"\U0001F600"),
+            QStringLiteral("\u2028"), QStringLiteral("\u2029"), QStringLiteral("\u240D"),
+            QStringLiteral("\u240A"), QStringLiteral("\uFFFD"),
+        };
+        static const std::vector<QString> breaks = {QStringLiteral("\r\n"), QStringLiteral("\r"),
+                                                    QStringLiteral("\n")};
+        const int kind = uniform(1, 100);
+        if (lineBreaks && kind <= 8) {
+            return pick(breaks);
+        }
+        if (kind <= 45) {
+            return ascii.at(uniform(0, int(ascii.size()) - 1));
+        }
+        if (kind <= 80) {
+            return cyrillic.at(uniform(0, int(cyrillic.size()) - 1));
+        }
+        if (kind <= 90) {
+            return punctuation.at(uniform(0, int(punctuation.size()) - 1));
+        }
+        return pick(foreign);
+    }
+
+    QString randomText(int maxLength, bool lineBreaks)
+    {
+        QString text;
+        const int length = uniform(0, maxLength);
+        for (int i = 0; i < length; ++i) {
+            text += randomCharacter(lineBreaks);
+        }
+        return text;
+    }
+
+    // Bytes for setText: mostly readable, sometimes any byte at all, and now
+    // and then one very long line.
+    std::string randomBytes()
+    {
+        if (chance(5)) {
+            std::string line(static_cast<std::size_t>(uniform(10000, 120000)), 'w');
+            for (std::size_t i = 0; i < line.size(); i += 7) {
+                line[i] = chance(50) ? ' ' : '\xE6';
+            }
+            return line;
+        }
+        const bool anyByte = chance(20);
+        std::string bytes;
+        const int length = uniform(0, 300);
+        for (int i = 0; i < length; ++i) {
+            if (anyByte) {
+                bytes += static_cast<char>(uniform(0, 255));
+            } else {
+                const int kind = uniform(1, 100);
+                bytes += kind <= 6    ? "\r\n"
+                         : kind <= 9  ? "\r"
+                         : kind <= 12 ? "\n"
+                         : kind <= 60 ? std::string(1, static_cast<char>(uniform('a', 'z')))
+                                      : std::string(1, static_cast<char>(uniform(0xC0, 0xFF)));
+            }
+        }
+        return bytes;
+    }
+
+    // The text widgets of all windows, by the names the log uses.
+    struct Target
+    {
+        QString name;
+        QWidget *widget;
+        platform::Memo *memo; // null for a one-line edit
+    };
+
+    std::vector<Target> targets()
+    {
+        TForm1 &main = m_windows.main();
+        TForm2 &dialog = m_windows.tagDialog();
+        return {
+            {QStringLiteral("Edit1"), main.Edit1.widget(), nullptr},
+            {QStringLiteral("Edit2"), main.Edit2.widget(), nullptr},
+            {QStringLiteral("Memo1"), main.Memo1.widget(), &main.Memo1},
+            {QStringLiteral("Memo2"), main.Memo2.widget(), &main.Memo2},
+            {QStringLiteral("Form2.Edit1"), dialog.Edit1.widget(), nullptr},
+            {QStringLiteral("Form2.Edit2"), dialog.Edit2.widget(), nullptr},
+            {QStringLiteral("Form2.Edit3"), dialog.Edit3.widget(), nullptr},
+        };
+    }
+
+    Target randomTarget(bool mainWindowOnly)
+    {
+        const std::vector<Target> all = targets();
+        return all[static_cast<std::size_t>(uniform(0, mainWindowOnly ? 3 : int(all.size()) - 1))];
+    }
+
+    void note(const QString &action)
+    {
+        m_log.push_back(action);
+        if (m_log.size() > kLogLength) {
+            m_log.pop_front();
+        }
+    }
+
+    void fail(const QString &problem)
+    {
+        if (m_problem.isEmpty()) {
+            m_problem = problem;
+        }
+    }
+
+    void randomAction(bool insideGenerate)
+    {
+        using Action = void (RandomSession::*)();
+        struct Weighted
+        {
+            int weight;
+            Action action;
+        };
+        static const std::vector<Weighted> actions = {
+            {14, &RandomSession::typeText}, {10, &RandomSession::pasteText},
+            {8, &RandomSession::setText},   {10, &RandomSession::moveCaret},
+            {6, &RandomSession::editKeys},  {8, &RandomSession::fixedTagButton},
+            {6, &RandomSession::generate},  {6, &RandomSession::save},
+            {5, &RandomSession::resize},    {9, &RandomSession::tagDialog},
+            {4, &RandomSession::aboutBox},  {2, &RandomSession::generateInterrupted},
+        };
+        if (!insideGenerate && shrinkOversizedMemo()) {
+            return;
+        }
+        int total = 0;
+        for (const Weighted &entry : actions) {
+            total += entry.weight;
+        }
+        int roll = uniform(1, total);
+        for (const Weighted &entry : actions) {
+            roll -= entry.weight;
+            if (roll <= 0) {
+                if (insideGenerate && entry.action == &RandomSession::generateInterrupted) {
+                    generate();
+                } else {
+                    (this->*entry.action)();
+                }
+                return;
+            }
+        }
+    }
+
+    bool shrinkOversizedMemo()
+    {
+        for (platform::Memo *memo : {&m_windows.main().Memo1, &m_windows.main().Memo2}) {
+            if (memo->length() > kMemoSizeCap) {
+                note(QStringLiteral("shrink %1").arg(memo->widget()->objectName()));
+                memo->setText(randomBytes());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Types each character as one key press, the way a keyboard with that
+    // layout would; a line break is the Enter key.
+    void typeText()
+    {
+        const Target target = randomTarget(false);
+        const QString text = randomText(20, target.memo != nullptr);
+        note(QStringLiteral("type \"%1\" into %2").arg(Shown(text), target.name));
+        target.widget->setFocus(Qt::OtherFocusReason);
+        QString pending = text;
+        while (!pending.isEmpty()) {
+            if (pending.startsWith(u'\r') || pending.startsWith(u'\n')) {
+                QTest::keyClick(target.widget, Qt::Key_Return);
+                pending.remove(0, pending.startsWith(QStringLiteral("\r\n")) ? 2 : 1);
+                continue;
+            }
+            const int units = pending.at(0).isHighSurrogate() && pending.size() > 1 ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, target.widget, Qt::Key_unknown, pending.left(units),
+                                Qt::NoModifier);
+            pending.remove(0, units);
+        }
+    }
+
+    // Pastes through the clipboard, by Ctrl+V or by the widget's own paste
+    // (the path a context menu takes).
+    void pasteText()
+    {
+        const Target target = randomTarget(false);
+        const QString text =
+            chance(10) ? QString(uniform(5000, 50000), u'ж') : randomText(200, /*lineBreaks=*/true);
+        const bool byKey = chance(60);
+        note(QStringLiteral("paste \"%1\" into %2 by %3")
+                 .arg(Shown(text), target.name,
+                      byKey ? QStringLiteral("Ctrl+V") : QStringLiteral("paste()")));
+        QGuiApplication::clipboard()->setText(text);
+        target.widget->setFocus(Qt::OtherFocusReason);
+        if (byKey) {
+            QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
+        } else if (auto *line = qobject_cast<QLineEdit *>(target.widget)) {
+            line->paste();
+        } else {
+            qobject_cast<QPlainTextEdit *>(target.widget)->paste();
+        }
+    }
+
+    void setText()
+    {
+        const Target target = randomTarget(false);
+        const std::string bytes = randomBytes();
+        note(QStringLiteral("setText \"%1\" (%2 bytes) on %3")
+                 .arg(Shown(bytes))
+                 .arg(bytes.size())
+                 .arg(target.name));
+        if (target.memo) {
+            target.memo->setText(bytes);
+            if (target.memo->text() != bytes) {
+                fail(QStringLiteral("%1 reads back \"%2\" after setText")
+                         .arg(target.name, Shown(target.memo->text())));
+            }
+        } else {
+            qobject_cast<QLineEdit *>(target.widget)->setText(platform::DecodeCp1251(bytes));
+        }
+    }
+
+    void moveCaret()
+    {
+        const Target target = randomTarget(false);
+        if (target.memo && chance(50)) {
+            const std::int32_t length = target.memo->length();
+            const int start = uniform(-3, length + 3);
+            const int selection = uniform(-5, 20);
+            note(QStringLiteral("select %1+%2 in %3").arg(start).arg(selection).arg(target.name));
+            target.memo->setSelStart(start);
+            target.memo->setSelLength(selection);
+            return;
+        }
+        static const std::vector<Qt::Key> keys = {Qt::Key_Left,   Qt::Key_Right,   Qt::Key_Up,
+                                                  Qt::Key_Down,   Qt::Key_Home,    Qt::Key_End,
+                                                  Qt::Key_PageUp, Qt::Key_PageDown};
+        const Qt::Key key = pick(keys);
+        const Qt::KeyboardModifiers modifiers = (chance(50) ? Qt::ShiftModifier : Qt::NoModifier) |
+                                                (chance(25) ? Qt::ControlModifier : Qt::NoModifier);
+        const int times = uniform(1, 5);
+        note(QStringLiteral("key %1 (modifiers %2) x%3 in %4")
+                 .arg(QKeySequence(key).toString())
+                 .arg(int(modifiers))
+                 .arg(times)
+                 .arg(target.name));
+        target.widget->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(target.widget, key, modifiers);
+        }
+    }
+
+    // Deleting, breaking lines, undo and redo: undo puts back the program's
+    // own edits too, lone CR and LF included.
+    void editKeys()
+    {
+        const Target target = randomTarget(false);
+        struct Key
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char *name;
+        };
+        static const std::vector<Key> keys = {
+            {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
+            {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+            {Qt::Key_Return, Qt::NoModifier, "Enter"},
+            {Qt::Key_Return, Qt::ShiftModifier, "Shift+Enter"},
+            {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
+            {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
+            {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z"},
+            {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+            {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+        };
+        const Key &key = pick(keys);
+        const int times = uniform(1, 4);
+        note(QStringLiteral("%1 x%2 in %3")
+                 .arg(QLatin1String(key.name))
+                 .arg(times)
+                 .arg(target.name));
+        target.widget->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(target.widget, key.key, key.modifiers);
+        }
+    }
+
+    platform::SpeedButton *button(const char *name)
+    {
+        return Find<platform::SpeedButton>(m_windows.main(), name);
+    }
+
+    // The line-break, centred and left-aligned tags go in at the output
+    // memo's caret, which then stands in front of them.
+    void fixedTagButton()
+    {
+        struct Tag
+        {
+            const char *button;
+            markup::TextView text;
+        };
+        static const std::vector<Tag> tags = {{"SpeedButton2", markup::kLineBreakTag},
+                                              {"SpeedButton3", markup::kCentredBlockTag},
+                                              {"SpeedButton4", markup::kLeftBlockTag}};
+        const Tag &tag = pick(tags);
+        note(QStringLiteral("click %1").arg(QLatin1String(tag.button)));
+        expectInsertion(std::string(tag.text),
+                        [&] { QTest::mouseClick(button(tag.button), Qt::LeftButton); });
+    }
+
+    void expectInsertion(const std::string &tag, const std::function<void()> &insert)
+    {
+        platform::Memo &output = m_windows.main().Memo2;
+        std::string expected = output.text();
+        const std::int32_t caret = output.selStart();
+        expected.insert(static_cast<std::size_t>(caret), tag);
+        insert();
+        if (output.text() != expected) {
+            fail(QStringLiteral("inserting \"%1\" at %2 gave \"%3\"")
+                     .arg(Shown(tag))
+                     .arg(caret)
+                     .arg(Shown(output.text())));
+        } else if (output.selStart() != caret || output.selLength() != 0) {
+            fail(QStringLiteral("caret %1+%2 after inserting at %3")
+                     .arg(output.selStart())
+                     .arg(output.selLength())
+                     .arg(caret));
+        }
+    }
+
+    // Generate with nothing else happening: the book text of the inputs, or
+    // the nothing-to-process message for an empty source.
+    void generate()
+    {
+        TForm1 &main = m_windows.main();
+        const std::string title = main.Edit1.text();
+        const std::string author = main.Edit2.text();
+        const std::string source = main.Memo1.text();
+        const std::string before = main.Memo2.text();
+        const std::size_t boxesBefore = m_boxes.boxes().size();
+        note(QStringLiteral("Generate, source \"%1\"").arg(Shown(source)));
+
+        QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
+
+        if (source.empty()) {
+            const bool told = m_boxes.boxes().size() == boxesBefore + 1 &&
+                              m_boxes.boxes().back().text == kNothingToProcess;
+            if (!told || main.Memo2.text() != before) {
+                fail(QStringLiteral("Generate on an empty source: message shown %1, output "
+                                    "\"%2\"")
+                         .arg(told)
+                         .arg(Shown(main.Memo2.text())));
+            }
+            return;
+        }
+        // Also inside another run: a new run ends the one in progress, so the
+        // output is this run's work alone.
+        if (main.Memo2.text() != markup::ComposeBookText(title, author, source)) {
+            fail(QStringLiteral("Generate gave \"%1\" (%2 bytes), not the book text of %3 bytes")
+                     .arg(Shown(main.Memo2.text()))
+                     .arg(main.Memo2.text().size())
+                     .arg(markup::BookTextLength(title, author, source)));
+        }
+        const auto length = static_cast<std::int32_t>(source.size());
+        if (main.ProgressBar1.max() != length - 1 || main.ProgressBar1.position() != length) {
+            fail(QStringLiteral("progress range to %1 at %2 after %3 bytes")
+                     .arg(main.ProgressBar1.max())
+                     .arg(main.ProgressBar1.position())
+                     .arg(length));
+        }
+    }
+
+    // Generate on a source long enough that the run handles input on its
+    // way, while a timer plays a few random actions into it: typing, tags,
+    // saving, resizing, the small windows and Generate itself.
+    void generateInterrupted()
+    {
+        TForm1 &main = m_windows.main();
+        std::string source;
+        const int lines = uniform(2000, 30000);
+        for (int line = 0; line < lines; ++line) {
+            source += "\xCA\xED\xE8\xE3\xE0 line of the body\r\n";
+        }
+        const int nested = uniform(1, 4);
+        note(QStringLiteral("Generate on %1 bytes with %2 actions during the run")
+                 .arg(source.size())
+                 .arg(nested));
+        main.Memo1.setText(source);
+
+        bool fired = false;
+        QTimer::singleShot(0, &main, [&] {
+            fired = true;
+            const bool duringRun = main.ProgressBar1.position() > 0 &&
+                                   main.ProgressBar1.position() < int(source.size());
+            m_nestedRuns += duringRun ? 1 : 0;
+            for (int i = 0; i < nested && m_problem.isEmpty(); ++i) {
+                randomAction(/*insideGenerate=*/true);
+                checkWindows();
+            }
+        });
+        QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
+        // A run too quick for the timer: its actions come right after it.
+        while (!fired) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Save through the stand-in dialog: cancelled, a new name, an existing
+    // book (replaced after Yes only) or a folder that does not exist.
+    void save()
+    {
+        TForm1 &main = m_windows.main();
+        static const std::vector<QString> names = {
+            QStringLiteral("book"), QStringLiteral("книга"), QStringLiteral("Book.TXT"),
+            QStringLiteral("chapter.txt.bak"), QStringLiteral("missing-folder/book")};
+        const int kind = uniform(1, 10);
+        const bool yes = chance(50);
+        const std::optional<QString> chosen =
+            kind == 1 ? std::nullopt : std::optional(m_folder.filePath(pick(names)));
+        const QString target = chosen ? markup::FinalFileName(*chosen) : QString();
+        note(QStringLiteral("Save as %1, answering %2")
+                 .arg(chosen ? *chosen : QStringLiteral("<cancel>"),
+                      yes ? QStringLiteral("Yes") : QStringLiteral("No")));
+
+        const QByteArray before = chosen ? ReadFile(target) : QByteArray();
+        const bool existed = chosen && QFile::exists(target);
+        const QStringList entriesBefore = QDir(m_folder.path()).entryList(QDir::Files);
+        const std::string output = main.Memo2.text();
+        const std::size_t boxesBefore = m_boxes.boxes().size();
+        m_dialog.willAnswer(chosen);
+        m_boxes.answerQuestionsWith(yes);
+
+        QTest::mouseClick(button("SpeedButton8"), Qt::LeftButton);
+
+        const auto &boxes = m_boxes.boxes();
+        const std::size_t shown = boxes.size() - boxesBefore;
+        if (main.Memo2.text() != output) {
+            fail(QStringLiteral("Save changed the output memo"));
+        } else if (!chosen) {
+            if (shown != 0 || QDir(m_folder.path()).entryList(QDir::Files) != entriesBefore) {
+                fail(QStringLiteral("a cancelled save wrote or showed something"));
+            }
+        } else if (target.contains(QStringLiteral("missing-folder"))) {
+            if (shown != 1 || boxes.back().kind != platform::Application::BoxKind::Error ||
+                !boxes.back().text.startsWith(
+                    QStringLiteral("Cannot create file \"%1\". ").arg(target))) {
+                fail(QStringLiteral("saving into a missing folder showed %1 boxes, last \"%2\"")
+                         .arg(shown)
+                         .arg(shown ? boxes.back().text : QString()));
+            }
+        } else if (existed && !yes) {
+            if (shown != 1 || ReadFile(target) != before) {
+                fail(QStringLiteral("answering No changed %1 or asked %2 times")
+                         .arg(target)
+                         .arg(shown));
+            }
+        } else {
+            const std::size_t questions = existed ? 1 : 0;
+            if (shown != questions || ReadFile(target).toStdString() != output) {
+                fail(QStringLiteral("saving to %1: %2 boxes, file holds \"%3\"")
+                         .arg(target)
+                         .arg(shown)
+                         .arg(Shown(ReadFile(target).toStdString())));
+            }
+        }
+    }
+
+    // Any size from 1 x 1 to 4000 x 3000; the memos and the progress bar
+    // follow the client area.
+    void resize()
+    {
+        TForm1 &main = m_windows.main();
+        const QSize size(uniform(1, 4000), uniform(1, 3000));
+        note(QStringLiteral("resize to %1 x %2").arg(size.width()).arg(size.height()));
+        main.resize(size);
+        QCoreApplication::processEvents();
+        const QSize actual = main.size();
+        const QSize outputMemo(std::abs(actual.width() - 416), std::abs(actual.height() - 68));
+        const QRect progress(0, actual.height() - 17, actual.width(), 17);
+        if (main.Memo2.widget()->size() != outputMemo ||
+            main.Memo1.widget()->height() != std::abs(actual.height() - 100) ||
+            main.ProgressBar1.widget()->geometry() != progress) {
+            fail(QStringLiteral("at %1 x %2 the output memo is %3 x %4")
+                     .arg(actual.width())
+                     .arg(actual.height())
+                     .arg(main.Memo2.widget()->width())
+                     .arg(main.Memo2.widget()->height()));
+        }
+    }
+
+    // The tag dialog: opened by the font or the image button, moved, confirmed
+    // (the tag of the mode at that moment goes in at the output caret) or
+    // closed (nothing goes in).
+    void tagDialog()
+    {
+        TForm1 &main = m_windows.main();
+        TForm2 &dialog = m_windows.tagDialog();
+        const int kind = uniform(1, 4);
+        if (kind == 1 || !dialog.isVisible()) {
+            const bool font = chance(50);
+            note(QStringLiteral("click %1")
+                     .arg(font ? QStringLiteral("SpeedButton5") : QStringLiteral("SpeedButton6")));
+            QTest::mouseClick(button(font ? "SpeedButton5" : "SpeedButton6"), Qt::LeftButton);
+            if (!dialog.isVisible() || main.ContentMode() != (font ? 1 : 2)) {
+                fail(QStringLiteral("the tag dialog did not open in mode %1").arg(font ? 1 : 2));
+            }
+        } else if (kind == 2) {
+            const QPoint to(uniform(-200, 3000), uniform(-200, 2000));
+            note(QStringLiteral("move the tag dialog to %1, %2").arg(to.x()).arg(to.y()));
+            dialog.move(to);
+        } else if (kind == 3) {
+            const std::string tag =
+                main.ContentMode() == 1
+                    ? markup::BuildFontTag(dialog.Edit1.text(), dialog.Edit2.text(),
+                                           dialog.Edit3.text())
+                    : markup::BuildImageTag(dialog.Edit1.text(), dialog.Edit2.text(),
+                                            dialog.Edit3.text());
+            note(QStringLiteral("OK in the tag dialog, mode %1").arg(main.ContentMode()));
+            expectInsertion(tag, [&] {
+                QTest::mouseClick(Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+            });
+            if (dialog.isVisible()) {
+                fail(QStringLiteral("the tag dialog stayed open after OK"));
+            }
+        } else {
+            note(QStringLiteral("close the tag dialog"));
+            const std::string output = main.Memo2.text();
+            dialog.close();
+            if (dialog.isVisible() || main.Memo2.text() != output) {
+                fail(QStringLiteral("closing the tag dialog left it open or changed the output"));
+            }
+        }
+    }
+
+    void aboutBox()
+    {
+        TForm3 &about = m_windows.aboutBox();
+        const int kind = uniform(1, 4);
+        if (kind == 1 || !about.isVisible()) {
+            note(QStringLiteral("click SpeedButton7"));
+            QTest::mouseClick(button("SpeedButton7"), Qt::LeftButton);
+            if (!about.isVisible()) {
+                fail(QStringLiteral("the About box did not open"));
+            }
+            return;
+        }
+        if (kind == 2) {
+            const QPoint to(uniform(-200, 3000), uniform(-200, 2000));
+            note(QStringLiteral("move the About box to %1, %2").arg(to.x()).arg(to.y()));
+            about.move(to);
+            return;
+        }
+        note(kind == 3 ? QStringLiteral("OK in the About box")
+                       : QStringLiteral("close the About box"));
+        if (kind == 3) {
+            QTest::mouseClick(Find<QPushButton>(about, "Button1"), Qt::LeftButton);
+        } else {
+            about.close();
+        }
+        if (about.isVisible()) {
+            fail(QStringLiteral("the About box stayed open"));
+        }
+    }
+
+    // What must hold after every action, also in the middle of a run.
+    void checkWindows()
+    {
+        TForm1 &main = m_windows.main();
+        for (const Target &target : targets()) {
+            if (target.memo) {
+                checkMemo(target.name, *target.memo);
+            } else {
+                const QString text = qobject_cast<QLineEdit *>(target.widget)->text();
+                if (!IsWindows1251(text)) {
+                    fail(QStringLiteral("%1 holds \"%2\", not windows-1251")
+                             .arg(target.name, Shown(text)));
+                }
+            }
+        }
+        const platform::ProgressBar &bar = main.ProgressBar1;
+        if (bar.position() < 0 || bar.position() > bar.max() + 1) {
+            fail(QStringLiteral("progress bar at %1 with range %2 to %3")
+                     .arg(bar.position())
+                     .arg(bar.min())
+                     .arg(bar.max()));
+        }
+        checkBoxes();
+    }
+
+    // The memo's bytes decode and encode back unchanged, its length counts
+    // those bytes, and they are what its document shows: nothing outside
+    // windows-1251 but the line breaks and the marks of lone CR and LF.
+    void checkMemo(const QString &name, const platform::Memo &memo)
+    {
+        const std::string text = memo.text();
+        if (platform::EncodeCp1251(platform::DecodeCp1251(text)) != text) {
+            fail(QStringLiteral("%1 does not round-trip through windows-1251").arg(name));
+        }
+        if (static_cast<std::int32_t>(text.size()) != memo.length()) {
+            fail(QStringLiteral("%1 holds %2 bytes but reports length %3")
+                     .arg(name)
+                     .arg(text.size())
+                     .arg(memo.length()));
+        }
+        const QString document = memo.widget()->document()->toRawText();
+        for (const QChar c : document) {
+            const bool structural = c == QChar::ParagraphSeparator ||
+                                    c == platform::memo_text::kLoneCrMark ||
+                                    c == platform::memo_text::kLoneLfMark;
+            if (!structural && (c.isSurrogate() || !platform::IsCp1251Representable(c.unicode()))) {
+                fail(QStringLiteral("%1 shows U+%2, which windows-1251 cannot hold")
+                         .arg(name)
+                         .arg(c.unicode(), 4, 16, QLatin1Char('0')));
+                break;
+            }
+        }
+        if (platform::memo_text::fromDocument(document) != text) {
+            fail(QStringLiteral("%1 reads \"%2\" but shows \"%3\"")
+                     .arg(name, Shown(text), Shown(platform::memo_text::fromDocument(document))));
+        }
+    }
+
+    // Only the program's own boxes: the nothing-to-process message, the save
+    // errors and the question before replacing a book.
+    void checkBoxes()
+    {
+        using Kind = platform::Application::BoxKind;
+        const auto &boxes = m_boxes.boxes();
+        for (; m_boxesChecked < boxes.size(); ++m_boxesChecked) {
+            const auto &box = boxes[m_boxesChecked];
+            const bool own =
+                box.caption == QStringLiteral("Leafsmith") &&
+                ((box.kind == Kind::Message && box.text == kNothingToProcess) ||
+                 (box.kind == Kind::Error &&
+                  (box.text.startsWith(QStringLiteral("Cannot create file \"")) ||
+                   box.text == QStringLiteral("Stream write error."))) ||
+                 (box.kind == Kind::Question && box.text.startsWith(QStringLiteral("Файл \"")) &&
+                  box.text.endsWith(QStringLiteral("\" уже существует. Заменить?"))));
+            if (!own) {
+                fail(QStringLiteral("unexpected box \"%1\" (%2)").arg(box.text, box.caption));
+            }
+        }
+    }
+
+    std::mt19937_64 m_random;
+    QTemporaryDir &m_folder;
+    Windows m_windows;
+    BoxRecorder m_boxes;
+    SaveDialogStandIn m_dialog;
+    std::deque<QString> m_log;
+    QString m_problem;
+    std::size_t m_boxesChecked = 0;
+    int m_nestedRuns = 0;
+};
+
+} // namespace
+
+class RandomActionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowsHoldUpUnderRandomActions();
+};
+
+void RandomActionTest::windowsHoldUpUnderRandomActions()
+{
+    const quint64 seed = SeedFromEnvironment();
+    const int actions = ActionsFromEnvironment();
+    qInfo("random actions: %d, seed %llu (LEAFSMITH_RANDOM_SEED replays it)", actions,
+          static_cast<unsigned long long>(seed));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    g_previousHandler = qInstallMessageHandler(DropRaiseWarnings);
+    const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(g_previousHandler); });
+    RandomSession session(seed, folder);
+    QVERIFY(session.start());
+
+    for (int i = 1; i <= actions; ++i) {
+        const QString problem = session.step();
+        if (!problem.isEmpty()) {
+            QFAIL(qPrintable(QStringLiteral("action %1 of seed %2: %3\nlast actions:\n%4\n"
+                                            "replay: LEAFSMITH_RANDOM_SEED=%2 "
+                                            "LEAFSMITH_RANDOM_ACTIONS=%1")
+                                 .arg(i)
+                                 .arg(seed)
+                                 .arg(problem, session.log())));
+        }
+    }
+    qInfo("%d of the runs were interrupted by actions", session.nestedRuns());
+}
+
+std::unique_ptr<QObject> MakeRandomActionTest()
+{
+    return std::make_unique<RandomActionTest>();
+}
+
+#include "RandomActionTest.moc"
