@@ -189,13 +189,16 @@ long ProbePeakKiB(const char *mode, int mebibytes)
     return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atol(buffer) : -1;
 }
 
-void BM_PeakMemoryGenerate4MiB(benchmark::State &state)
+// Peak memory of a window that generates a book of Arg() MiB, against one
+// that merely holds the same source and output.
+void BM_PeakMemoryGenerate(benchmark::State &state)
 {
+    const int mebibytes = static_cast<int>(state.range(0));
     long generating = 0;
     long holding = 0;
     for (auto _ : state) {
-        generating = ProbePeakKiB("generate", 4);
-        holding = ProbePeakKiB("hold", 4);
+        generating = ProbePeakKiB("generate", mebibytes);
+        holding = ProbePeakKiB("hold", mebibytes);
     }
     if (generating <= 0 || holding <= 0) {
         state.SkipWithError("memory probe failed");
@@ -206,11 +209,21 @@ void BM_PeakMemoryGenerate4MiB(benchmark::State &state)
     state.counters["ratio"] = static_cast<double>(generating) / static_cast<double>(holding);
 }
 
-BENCHMARK(BM_GenerateInWindow)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateInWindow)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SetPlainTextFloor)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertTextToMemo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WholeTextRewrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PeakMemoryGenerate4MiB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakMemoryGenerate)
+    ->Arg(4)
+    ->Arg(32)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -1,4 +1,8 @@
 // The window tests share one application object; each class runs in turn.
+//
+// LEAFSMITH_WINDOW_TESTS picks classes by name, comma-separated: "A,B" runs
+// only those, "-A" runs all but A. The long random-action run and the large
+// book are ctest entries of their own that way, each with its own timeout.
 
 #include <QApplication>
 #include <QTest>
@@ -11,6 +15,26 @@ std::unique_ptr<QObject> MakeTagDialogTest();
 std::unique_ptr<QObject> MakeAboutBoxTest();
 std::unique_ptr<QObject> MakeLayoutRuleTest();
 std::unique_ptr<QObject> MakeRandomActionTest();
+std::unique_ptr<QObject> MakeLargeBookTest();
+
+namespace {
+
+bool Selected(const QObject &test)
+{
+    const QStringList names =
+        qEnvironmentVariable("LEAFSMITH_WINDOW_TESTS").split(u',', Qt::SkipEmptyParts);
+    const QString name = QString::fromLatin1(test.metaObject()->className());
+    bool anyIncluded = false;
+    for (const QString &entry : names) {
+        if (entry == u'-' + name) {
+            return false;
+        }
+        anyIncluded = anyIncluded || !entry.startsWith(u'-');
+    }
+    return !anyIncluded || names.contains(name);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -21,9 +45,12 @@ int main(int argc, char *argv[])
     tests.push_back(MakeTagDialogTest());
     tests.push_back(MakeAboutBoxTest());
     tests.push_back(MakeRandomActionTest());
+    tests.push_back(MakeLargeBookTest());
     int failures = 0;
     for (const auto &test : tests) {
-        failures += QTest::qExec(test.get(), argc, argv);
+        if (Selected(*test)) {
+            failures += QTest::qExec(test.get(), argc, argv);
+        }
     }
     return failures == 0 ? 0 : 1;
 }

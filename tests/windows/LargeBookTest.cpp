@@ -1,0 +1,118 @@
+// A book of 32 MiB generated in the real window: it comes out whole, and the
+// window answers input all through the run.
+
+#include "BookText.h"
+#include "SpeedButton.h"
+#include "TestSupport.h"
+#include "WindowsFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+class LargeBookTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void generatesA32MiBBookAndKeepsAnswering();
+};
+
+namespace {
+
+constexpr std::size_t kBookSource = std::size_t{32} * 1024 * 1024;
+
+std::string MakeSource(std::size_t bytes)
+{
+    const std::string line = Cp1251("Глава") + " one line of a very long book body\r\n";
+    std::string source;
+    source.reserve(bytes + line.size());
+    while (source.size() < bytes) {
+        source += line;
+    }
+    source.resize(bytes);
+    return source;
+}
+
+} // namespace
+
+void LargeBookTest::generatesA32MiBBookAndKeepsAnswering()
+{
+    Windows windows;
+    BoxRecorder boxes;
+    TForm1 &window = windows.main();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::string source = MakeSource(kBookSource);
+    window.Memo1.setText(source);
+    const std::string title = window.Edit1.text();
+    const std::string author = window.Edit2.text();
+
+    // Every tick stands for the user: it posts a key press for the author
+    // edit, which only an event loop that keeps running will deliver. The
+    // run reads the author before its first byte, so the typing shows in the
+    // edit but not in the book.
+    QLineEdit *authorEdit = Find<QLineEdit>(window, "Edit2");
+    authorEdit->setFocus();
+    authorEdit->end(false);
+    QElapsedTimer clock;
+    qint64 firstTick = -1;
+    qint64 lastTick = -1;
+    qint64 longestGap = 0;
+    int ticksDuringRun = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
+        const qint64 now = clock.elapsed();
+        if (lastTick < 0) {
+            firstTick = now;
+        } else {
+            longestGap = std::max(longestGap, now - lastTick);
+        }
+        lastTick = now;
+        ++ticksDuringRun;
+        QCoreApplication::postEvent(authorEdit, new QKeyEvent(QEvent::KeyPress, Qt::Key_X,
+                                                              Qt::NoModifier, QStringLiteral("x")));
+    });
+    ticker.start();
+    clock.start();
+
+    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+
+    ticker.stop();
+    const qint64 run = clock.elapsed();
+    QCoreApplication::processEvents();
+
+    QVERIFY(boxes.boxes().empty());
+    QCOMPARE(window.Memo2.length(),
+             static_cast<std::int32_t>(markup::BookTextLength(title, author, source)));
+    QVERIFY(window.Memo2.text() == markup::ComposeBookText(title, author, source));
+    QCOMPARE(window.ProgressBar1.position(), static_cast<int>(source.size()));
+
+    // The time to the first tick is reported, not judged: it holds the
+    // run's start on a source of this size, which depends on the machine.
+    qInfo("32 MiB in %lld ms; first input handled after %lld ms, then %d ticks, longest gap "
+          "%lld ms",
+          run, firstTick, ticksDuringRun, longestGap);
+    QVERIFY(ticksDuringRun > 1);
+    QCOMPARE(window.Edit2.text(), author + std::string(std::size_t(ticksDuringRun), 'x'));
+    // Generous: the run hands input over every few milliseconds; a second
+    // without would be a window that froze.
+    QVERIFY2(longestGap < 1000,
+             qPrintable(QStringLiteral("no input handled for %1 ms").arg(longestGap)));
+}
+
+std::unique_ptr<QObject> MakeLargeBookTest()
+{
+    return std::make_unique<LargeBookTest>();
+}
+
+#include "LargeBookTest.moc"
