@@ -32,6 +32,9 @@ foreach(size IN ITEMS 16 32 48 64 128 256)
             RENAME "${LEAFSMITH_APP_ID}.png")
 endforeach()
 
+install(FILES "${LEAFSMITH_PACKAGING_DIR}/copyright"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/leafsmith")
+
 # --- Debian package -------------------------------------------------------
 
 set(CPACK_PACKAGE_NAME "leafsmith")

@@ -22,7 +22,9 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 for program in leafsmith leafsmith-markup; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
-[ -f "$prefix/share/man/man1/leafsmith-markup.1" ] || fail "the man page is not installed"
+[ -f "$prefix/share/man/man1/leafsmith-markup.1.gz" ] || fail "the man page is not installed"
+gzip -t "$prefix/share/man/man1/leafsmith-markup.1.gz" || fail "the man page is not a valid gzip file"
+[ -f "$prefix/share/doc/leafsmith/copyright" ] || fail "the copyright file is not installed"
 
 shopt -s nullglob
 entries=("$prefix"/share/applications/*.desktop)
