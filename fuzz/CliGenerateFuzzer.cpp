@@ -56,6 +56,15 @@ markup::Text NaiveBook(markup::TextView title, markup::TextView author, markup::
     return book;
 }
 
+// The command drops a byte order mark that opens a text.
+std::string_view WithoutByteOrderMark(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    return text;
+}
+
 bool Mentions(std::string_view message, std::string_view part)
 {
     return message.find(part) != std::string_view::npos;
@@ -72,6 +81,7 @@ std::string Hex(const char *format, unsigned value)
 std::optional<std::vector<std::string>> ExpectedFailure(std::string_view text,
                                                         std::string_view what)
 {
+    text = WithoutByteOrderMark(text);
     const fuzzing::Utf8Decoding decoding = fuzzing::DecodeUtf8(text);
     const std::string subject = "the " + std::string(what) + " ";
     if (decoding.invalidAt) {
@@ -131,7 +141,8 @@ void CheckGenerate(const cli::GenerateRequest &request, std::string_view source)
         // Built on the UTF-8 bytes, which keep every ASCII character where it
         // was, then decoded: the same characters as the windows-1251 result.
         const markup::Text utf8Book =
-            NaiveBook(request.title, request.author, NaiveLineFeeds(source));
+            NaiveBook(WithoutByteOrderMark(request.title), WithoutByteOrderMark(request.author),
+                      NaiveLineFeeds(WithoutByteOrderMark(source)));
         FUZZ_CHECK(platform::DecodeCp1251(book) == QString::fromStdString(utf8Book));
     } catch (const cli::NothingToProcess &) {
         FUZZ_FAIL("a source with bytes has something to process");

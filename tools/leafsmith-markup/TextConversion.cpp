@@ -153,17 +153,18 @@ std::optional<std::size_t> FindInvalidUtf8(std::string_view bytes)
 
 markup::Text Utf8ToCp1251(std::string_view utf8, std::string_view what)
 {
+    // Editors put a byte order mark at the start, and windows-1251 has no
+    // place for it; anywhere else U+FEFF is a character like any other. It
+    // goes first, so positions count the characters an editor shows.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (utf8.starts_with(kByteOrderMark))
+        utf8.remove_prefix(kByteOrderMark.size());
+
     if (const std::optional<std::size_t> invalid = FindInvalidUtf8(utf8)) {
         throw CommandError("the " + std::string(what) + " is not valid UTF-8: byte " +
                            ByteName(static_cast<unsigned char>(utf8[*invalid])) + " at " +
                            Describe(PositionAfterUtf8(utf8.substr(0, *invalid))));
     }
-
-    // Editors put a byte order mark at the start, and windows-1251 has no
-    // place for it; anywhere else U+FEFF is a character like any other.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (utf8.starts_with(kByteOrderMark))
-        utf8.remove_prefix(kByteOrderMark.size());
 
     // Converted in slices that stay in the cache, through one reused buffer:
     // a text of many megabytes never exists as a whole in UTF-16.
