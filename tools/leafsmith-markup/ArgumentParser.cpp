@@ -17,7 +17,7 @@ enum class OptionId
     Output,
 };
 
-struct OptionSpec
+struct OptionDefinition
 {
     std::string_view name;
     OptionId id;
@@ -25,20 +25,20 @@ struct OptionSpec
 };
 
 constexpr std::array kOptions{
-    OptionSpec{"--help", OptionId::Help, false},
-    OptionSpec{"--version", OptionId::Version, false},
-    OptionSpec{"--raw", OptionId::Raw, false},
-    OptionSpec{"--title", OptionId::Title, true},
-    OptionSpec{"--author", OptionId::Author, true},
-    OptionSpec{"--input", OptionId::Input, true},
-    OptionSpec{"--output", OptionId::Output, true},
+    OptionDefinition{"--help", OptionId::Help, false},
+    OptionDefinition{"--version", OptionId::Version, false},
+    OptionDefinition{"--raw", OptionId::Raw, false},
+    OptionDefinition{"--title", OptionId::Title, true},
+    OptionDefinition{"--author", OptionId::Author, true},
+    OptionDefinition{"--input", OptionId::Input, true},
+    OptionDefinition{"--output", OptionId::Output, true},
 };
 
-const OptionSpec *FindOption(std::string_view name)
+const OptionDefinition *FindOption(std::string_view name)
 {
-    for (const OptionSpec &spec : kOptions) {
-        if (spec.name == name)
-            return &spec;
+    for (const OptionDefinition &definition : kOptions) {
+        if (definition.name == name)
+            return &definition;
     }
     return nullptr;
 }
@@ -122,16 +122,16 @@ ScannedArguments Scan(std::span<const std::string_view> arguments)
 
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
-        const OptionSpec *spec = name.starts_with("--") ? FindOption(name) : nullptr;
-        if (!spec) {
+        const OptionDefinition *definition = name.starts_with("--") ? FindOption(name) : nullptr;
+        if (!definition) {
             scanned.fail("unknown option " + Quoted(name));
             continue;
         }
-        if (!spec->takesValue) {
+        if (!definition->takesValue) {
             if (equals != std::string_view::npos)
                 scanned.fail("option " + std::string(name) + " takes no value");
             else
-                scanned.setFlag(spec->id);
+                scanned.setFlag(definition->id);
             continue;
         }
 
@@ -146,7 +146,7 @@ ScannedArguments Scan(std::span<const std::string_view> arguments)
             scanned.fail("option " + std::string(name) + " needs a value");
             break;
         }
-        std::optional<std::string> &slot = *scanned.valueSlot(spec->id);
+        std::optional<std::string> &slot = *scanned.valueSlot(definition->id);
         if (slot)
             scanned.fail("option " + std::string(name) + " is given more than once");
         else
@@ -167,7 +167,7 @@ ParsedCommand MakeGenerate(ScannedArguments &scanned)
                            std::move(scanned.input), std::move(scanned.output), scanned.raw};
 }
 
-struct TagSpec
+struct TagDefinition
 {
     std::string_view name;
     TagKind kind;
@@ -176,11 +176,11 @@ struct TagSpec
 };
 
 constexpr std::array kTags{
-    TagSpec{"br", TagKind::LineBreak, 0, ""},
-    TagSpec{"center", TagKind::CentredBlock, 0, ""},
-    TagSpec{"left", TagKind::LeftBlock, 0, ""},
-    TagSpec{"font", TagKind::Font, 3, "FACE SIZE COLOUR"},
-    TagSpec{"image", TagKind::Image, 3, "FILE WIDTH HEIGHT"},
+    TagDefinition{"br", TagKind::LineBreak, 0, ""},
+    TagDefinition{"center", TagKind::CentredBlock, 0, ""},
+    TagDefinition{"left", TagKind::LeftBlock, 0, ""},
+    TagDefinition{"font", TagKind::Font, 3, "FACE SIZE COLOUR"},
+    TagDefinition{"image", TagKind::Image, 3, "FILE WIDTH HEIGHT"},
 };
 
 ParsedCommand MakeTag(ScannedArguments &scanned)
@@ -191,16 +191,16 @@ ParsedCommand MakeTag(ScannedArguments &scanned)
         return UsageError{"tag needs a kind: br, center, left, font or image"};
 
     const std::string &kindName = scanned.positionals[1];
-    for (const TagSpec &spec : kTags) {
-        if (spec.name != kindName)
+    for (const TagDefinition &definition : kTags) {
+        if (definition.name != kindName)
             continue;
         const std::size_t given = scanned.positionals.size() - 2;
-        if (given != spec.valueCount) {
-            if (spec.valueCount == 0)
+        if (given != definition.valueCount) {
+            if (definition.valueCount == 0)
                 return UsageError{"tag " + kindName + " takes no values"};
-            return UsageError{"tag " + kindName + " takes " + std::string(spec.valueNames)};
+            return UsageError{"tag " + kindName + " takes " + std::string(definition.valueNames)};
         }
-        TagRequest request{spec.kind, {}, scanned.raw};
+        TagRequest request{definition.kind, {}, scanned.raw};
         request.values.assign(std::make_move_iterator(scanned.positionals.begin() + 2),
                               std::make_move_iterator(scanned.positionals.end()));
         return request;
