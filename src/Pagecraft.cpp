@@ -1,8 +1,7 @@
 // Leafsmith: start-up and lifetime.
 
 #include "Application.h"
-#include "UAbout.h"
-#include "UContent.h"
+#include "ProgramWindows.h"
 #include "UPagecraft.h"
 
 #include <QApplication>
@@ -39,21 +38,11 @@ int RunLeafsmith(QApplication &application)
 
     platform::Application::SetTitle(QStringLiteral("Leafsmith"));
 
-    auto mainWindow = std::make_unique<TForm1>();
-    Form1 = mainWindow.get();
-    auto tagDialog = std::make_unique<TForm2>(Form1);
-    Form2 = tagDialog.get();
-    auto aboutBox = std::make_unique<TForm3>(Form1);
-    Form3 = aboutBox.get();
-
+    windows::ProgramWindows windows;
     // A window manager that opens new windows maximised does so itself; the
     // main window lays itself out for whatever size it is given.
-    Form1->ShowAtStart();
+    windows.main().ShowAtStart();
     QApplication::exec();
-
-    Form3 = nullptr;
-    Form2 = nullptr;
-    Form1 = nullptr;
     return 0;
 }
 

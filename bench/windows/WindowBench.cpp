@@ -5,8 +5,7 @@
 // that generates and one that merely holds the same texts.
 
 #include "BookText.h"
-#include "UAbout.h"
-#include "UContent.h"
+#include "ProgramWindows.h"
 #include "UPagecraft.h"
 
 #include <QApplication>
@@ -43,32 +42,19 @@ std::string MakeSource(std::size_t bytes)
     return source;
 }
 
+// The program's windows with the main one on screen, as a writer has them.
 class BenchWindows
 {
 public:
     BenchWindows()
     {
-        m_main = std::make_unique<TForm1>();
-        Form1 = m_main.get();
-        m_tagDialog = std::make_unique<TForm2>(Form1);
-        Form2 = m_tagDialog.get();
-        m_aboutBox = std::make_unique<TForm3>(Form1);
-        Form3 = m_aboutBox.get();
-        m_main->show();
+        m_windows.main().show();
         QApplication::processEvents();
     }
-    ~BenchWindows()
-    {
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-    }
-    TForm1 &main() { return *m_main; }
+    TForm1 &main() { return m_windows.main(); }
 
 private:
-    std::unique_ptr<TForm1> m_main;
-    std::unique_ptr<TForm2> m_tagDialog;
-    std::unique_ptr<TForm3> m_aboutBox;
+    windows::ProgramWindows m_windows;
 };
 
 void BM_GenerateInWindow(benchmark::State &state)

@@ -3,6 +3,7 @@
 // that follow its changing captions, and Tab reaching every edit and button.
 
 #include "Application.h"
+#include "ProgramWindows.h"
 #include "SpeedButton.h"
 #include "UAbout.h"
 #include "UContent.h"
@@ -56,33 +57,18 @@ class AccessibilityTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> m_main;
-    std::unique_ptr<TForm2> m_tagDialog;
-    std::unique_ptr<TForm3> m_aboutBox;
+    std::unique_ptr<windows::ProgramWindows> m_windows;
 
 private Q_SLOTS:
     void init()
     {
         platform::Application::SetTitle(QStringLiteral("Leafsmith"));
-        m_main = std::make_unique<TForm1>();
-        Form1 = m_main.get();
-        m_tagDialog = std::make_unique<TForm2>(Form1);
-        Form2 = m_tagDialog.get();
-        m_aboutBox = std::make_unique<TForm3>(Form1);
-        Form3 = m_aboutBox.get();
-        m_main->ShowAtStart();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        m_windows = std::make_unique<windows::ProgramWindows>();
+        Form1->ShowAtStart();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
     }
 
-    void cleanup()
-    {
-        m_aboutBox.reset();
-        m_tagDialog.reset();
-        m_main.reset();
-        Form3 = nullptr;
-        Form2 = nullptr;
-        Form1 = nullptr;
-    }
+    void cleanup() { m_windows.reset(); }
 
     void mainWindowTextBoxesAreNamedByTheirLabels()
     {
@@ -92,7 +78,7 @@ private Q_SLOTS:
             const char16_t *name;
             const char *label; // none for the output memo, which has no label
         };
-        QWidget *window = m_main.get();
+        QWidget *window = &m_windows->main();
         const Named boxes[] = {
             {Find<QLineEdit>(window, "Edit1"), u"Название", "Label1"},
             {Find<QLineEdit>(window, "Edit2"), u"Автор", "Label2"},
@@ -111,7 +97,7 @@ private Q_SLOTS:
 
     void pictureButtonsHaveNameAndDescriptionButNoTooltip()
     {
-        const auto buttons = m_main->findChildren<platform::SpeedButton *>();
+        const auto buttons = m_windows->main().findChildren<platform::SpeedButton *>();
         QCOMPARE(buttons.size(), 8);
         QStringList names;
         for (platform::SpeedButton *button : buttons) {
@@ -144,14 +130,14 @@ private Q_SLOTS:
         // captions as they change, not keep the first ones.
         for (int opened : {3 - mode, mode}) {
             if (opened == 1)
-                m_main->SpeedButton5Click();
+                m_windows->main().SpeedButton5Click();
             else
-                m_main->SpeedButton6Click();
-            QVERIFY(m_tagDialog->isVisible());
+                m_windows->main().SpeedButton6Click();
+            QVERIFY(m_windows->tagDialog().isVisible());
             if (opened != mode)
-                m_tagDialog->hide();
+                m_windows->tagDialog().hide();
         }
-        QWidget *dialog = m_tagDialog.get();
+        QWidget *dialog = &m_windows->tagDialog();
         QWidget *edits[] = {Find<QLineEdit>(dialog, "Edit1"), Find<QLineEdit>(dialog, "Edit2"),
                             Find<QLineEdit>(dialog, "Edit3")};
         for (int i = 0; i < 3; ++i) {
@@ -161,8 +147,8 @@ private Q_SLOTS:
 
     void tabReachesEveryEditAndTheButtonsOfTheDialogs()
     {
-        m_main->SpeedButton5Click();
-        QWidget *dialog = m_tagDialog.get();
+        m_windows->main().SpeedButton5Click();
+        QWidget *dialog = &m_windows->tagDialog();
         ShowActive(dialog);
         Find<QLineEdit>(dialog, "Edit1")->setFocus(Qt::OtherFocusReason);
         QWidget *chain[] = {Find<QLineEdit>(dialog, "Edit2"), Find<QLineEdit>(dialog, "Edit3"),
@@ -170,10 +156,10 @@ private Q_SLOTS:
         for (QWidget *next : chain) {
             QCOMPARE(TabFrom(QApplication::focusWidget()), next);
         }
-        m_tagDialog->hide();
+        m_windows->tagDialog().hide();
 
-        m_main->SpeedButton7Click();
-        QWidget *about = m_aboutBox.get();
+        m_windows->main().SpeedButton7Click();
+        QWidget *about = &m_windows->aboutBox();
         ShowActive(about);
         auto *ok = Find<QPushButton>(about, "Button1");
         // The OK button is the About box's only stop: Tab lands on it and

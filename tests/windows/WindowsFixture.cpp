@@ -2,23 +2,7 @@
 
 #include "Application.h"
 
-Windows::Windows()
+Windows::ProgramTitle::ProgramTitle()
 {
     platform::Application::SetTitle(QStringLiteral("Leafsmith"));
-    m_main = std::make_unique<TForm1>();
-    Form1 = m_main.get();
-    m_tagDialog = std::make_unique<TForm2>(Form1);
-    Form2 = m_tagDialog.get();
-    m_aboutBox = std::make_unique<TForm3>(Form1);
-    Form3 = m_aboutBox.get();
-}
-
-Windows::~Windows()
-{
-    m_aboutBox.reset();
-    m_tagDialog.reset();
-    m_main.reset();
-    Form3 = nullptr;
-    Form2 = nullptr;
-    Form1 = nullptr;
 }
