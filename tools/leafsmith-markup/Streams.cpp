@@ -2,7 +2,7 @@
 
 #include "CommandError.h"
 
-#include "BookFile.h"
+#include "AtomicBookFile.h"
 
 #include <QFile>
 
@@ -101,8 +101,8 @@ void WriteResult(const std::optional<std::string> &path, markup::TextView bytes)
         return;
     }
     try {
-        markup::WriteBookFile(QFile::decodeName(path->c_str()), bytes);
-    } catch (const markup::SaveError &error) {
+        platform::WriteBookFile(QFile::decodeName(path->c_str()), bytes);
+    } catch (const platform::BookFileError &error) {
         throw CommandError(error.what());
     }
 }
