@@ -92,10 +92,10 @@ std::optional<std::error_code> NameLengthError(const QByteArray &file, const QBy
 
 // Why no file can be made under the name, or nothing when one can. Qt's save
 // file does not ask all of this:
-// - A read-only book would be replaced, since only its folder's permissions
-//   count for a rename. Read-only means no write permission bit at all, as
-//   the file manager shows it; that also holds for root, whom access()
-//   allows everything.
+// - A read-only book: Qt asks access(), which allows root everything, and
+//   the rename itself needs only the folder's permission, so root would
+//   replace it. Read-only means no write permission bit at all, as the file
+//   manager shows it, for root as for anyone.
 // - Over an existing book Qt names the new file "<name>.XXXXXX", which does
 //   not fit where the book's own name is (nearly) the longest allowed; Qt
 //   then fails at the very end and says nothing about why.

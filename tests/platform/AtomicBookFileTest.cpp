@@ -259,6 +259,9 @@ TEST(AtomicBookFileTest, FolderWithoutWritePermissionIsRefused)
     });
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 
+    if (code == kSkipped) {
+        GTEST_SKIP() << "could not become the ordinary user " << kNobody;
+    }
     EXPECT_EQ(code, kExpectedError) << "expected: " << expected;
     EXPECT_FALSE(QFile::exists(file));
 }
@@ -306,6 +309,9 @@ TEST_P(FullDiskTest, ShortWriteKeepsTheOldFile)
         }
     });
 
+    if (code == kSkipped) {
+        GTEST_SKIP() << "could not set a file size limit";
+    }
     if (c.fits) {
         EXPECT_EQ(code, kSaved);
         EXPECT_EQ(TempFolder::read(file), text);
