@@ -80,7 +80,7 @@ QString Title()
     return title();
 }
 
-void Dispatch(const std::function<void()> &handler)
+void Dispatch(const std::function<void()> &handler) noexcept
 {
     // Whatever the box itself might throw is dropped: nothing may unwind
     // through Qt's event handling.

@@ -18,7 +18,7 @@ QString Title();
 
 // Runs a handler. An exception that leaves it is shown in the error box and
 // the program goes on; no exception ever unwinds through Qt.
-void Dispatch(const std::function<void()> &handler);
+void Dispatch(const std::function<void()> &handler) noexcept;
 
 // Runs `handler` through Dispatch on each click of the button.
 void OnClick(QAbstractButton *button, std::function<void()> handler);

@@ -12,19 +12,18 @@ ProgramWindows::ProgramWindows()
     // reach the main window through Form1 while they are being built.
     m_main = std::make_unique<TForm1>();
     Form1 = m_main.get();
-    m_tagDialog = std::make_unique<TForm2>(Form1);
-    Form2 = m_tagDialog.get();
-    m_aboutBox = std::make_unique<TForm3>(Form1);
-    Form3 = m_aboutBox.get();
+    m_tagDialog = new TForm2(Form1);
+    Form2 = m_tagDialog;
+    m_aboutBox = new TForm3(Form1);
+    Form3 = m_aboutBox;
 }
 
 ProgramWindows::~ProgramWindows()
 {
-    m_aboutBox.reset();
-    m_tagDialog.reset();
-    m_main.reset();
+    // The small windows go with the main window, their parent.
     Form3 = nullptr;
     Form2 = nullptr;
+    m_main.reset();
     Form1 = nullptr;
 }
 

@@ -227,16 +227,15 @@ void ApplicationTest::askYesNoTakesEnterAndEscapeForNo()
 
 void ApplicationTest::processMessagesHandlesWaitingEventsAndAppends()
 {
-    QPlainTextEdit widget;
-    auto *memo = new platform::Memo(&widget);
-    memo->append("gathered");
+    platform::Memo memo;
+    memo.append("gathered");
     bool handled = false;
     QMetaObject::invokeMethod(
         this, [&] { handled = true; }, Qt::QueuedConnection);
 
     Application::ProcessMessages();
     QVERIFY(handled);
-    QCOMPARE(widget.document()->toRawText(), QStringLiteral("gathered"));
+    QCOMPARE(memo.document()->toRawText(), QStringLiteral("gathered"));
 }
 
 void ApplicationTest::saveDialogProposesTheLastChosenName()
