@@ -38,7 +38,8 @@ QString ErrorBoxText(const QString &message);
 // A modal error box: caption = title, stop icon, one OK.
 void ShowErrorBox(const QString &message);
 
-// A modal question: caption = title, Yes and No. True for Yes.
+// A modal question: caption = title, Yes and No, No the default and escape
+// button. True for Yes only.
 bool AskYesNo(const QString &text);
 
 // The modal boxes can be intercepted, so that tests (and automated runs) can

@@ -145,7 +145,8 @@ void TForm1::SpeedButton8Click()
 {
     windows::SaveDialogBridge dialog(SaveDialog1);
     windows::OverwriteQuestionBox question;
-    markup::SaveBook(dialog, question, Memo2.text());
+    windows::BookFileWriter writer;
+    markup::SaveBook(dialog, question, writer, Memo2.text());
 }
 
 void TForm1::placeProgressBar()
