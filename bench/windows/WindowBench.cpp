@@ -136,6 +136,7 @@ void BM_GenerateInWindow(benchmark::State &state)
     TForm1 &window = windows.main();
     window.Memo1.setText(source);
     auto *generate = window.findChild<platform::SpeedButton *>(QStringLiteral("SpeedButton1"));
+    const auto *outputMemo = window.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
     const std::string book =
         markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source);
     PassWatch passes;
@@ -152,7 +153,7 @@ void BM_GenerateInWindow(benchmark::State &state)
         longestGapMs = std::max(longestGapMs, Milliseconds(passes.stop()));
         state.SetIterationTime(std::chrono::duration<double>(run).count());
         generateMs += Milliseconds(run);
-        floorMs += Milliseconds(SetPlainTextFloor(book, window.Memo2.widget()->size()));
+        floorMs += Milliseconds(SetPlainTextFloor(book, outputMemo->size()));
     }
     if (window.Memo2.text() != book) {
         state.SkipWithError("Generate did not give the book text");

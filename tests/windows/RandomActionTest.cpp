@@ -253,6 +253,10 @@ private:
         return all[static_cast<std::size_t>(uniform(0, mainWindowOnly ? 3 : int(all.size()) - 1))];
     }
 
+    // One of the main window's two memos; the output memo alone.
+    Target randomMemo() { return targets()[static_cast<std::size_t>(uniform(2, 3))]; }
+    Target outputMemo() { return targets()[3]; }
+
     void note(const QString &action)
     {
         m_log.push_back(action);
@@ -647,7 +651,9 @@ private:
                       Shown(text), target.name));
 
         if (way == 3) {
-            dropText(edit, text);
+            if (!dropText(edit, text)) {
+                return;
+            }
             const QString after = edit->text();
             bool found = false;
             for (qsizetype at = 0; at <= before.size() && !found; ++at) {
@@ -681,26 +687,35 @@ private:
 
     // A drop from another program: the text arrives as mime data at a point
     // inside the widget.
-    void dropText(QWidget *widget, const QString &text)
+    bool dropText(QWidget *widget, const QString &text)
     {
         QMimeData data;
         data.setText(text);
         const QPoint at(uniform(0, std::max(0, widget->width() - 1)),
                         uniform(0, std::max(0, widget->height() - 1)));
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
         QCoreApplication::sendEvent(widget, &enter);
+        // Qt sends the drop to the widget that took the drag; without one it
+        // would go to the last widget that did.
+        if (!enter.isAccepted()) {
+            fail(QStringLiteral("%1 refused a drag of text").arg(widget->objectName()));
+            return false;
+        }
         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &move);
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &drop);
+        return true;
     }
 
     // Copy a stretch of a memo that holds lone CR and LF, and paste it
     // elsewhere in the same memo: the bytes pasted are the bytes selected.
     void copyPasteMemoBytes()
     {
-        TForm1 &main = m_windows.main();
-        platform::Memo &memo = chance(50) ? main.Memo1 : main.Memo2;
+        const Target target = randomMemo();
+        platform::Memo &memo = *target.memo;
+        QWidget *widget = target.widget;
         std::string bytes;
         const int pieces = uniform(1, 40);
         for (int i = 0; i < pieces; ++i) {
@@ -732,18 +747,18 @@ private:
         note(QStringLiteral("copy %1..%2 (\"%3\") of %4 and paste it at %5")
                  .arg(from)
                  .arg(to)
-                 .arg(Shown(selected), memo.widget()->objectName())
+                 .arg(Shown(selected), target.name)
                  .arg(at));
-        memo.widget()->setFocus(Qt::OtherFocusReason);
+        widget->setFocus(Qt::OtherFocusReason);
         memo.setSelStart(from);
         memo.setSelLength(to - from);
-        QTest::keyClick(memo.widget(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
         if (selected.empty()) {
             return; // nothing selected: the clipboard keeps what it had
         }
         memo.setSelStart(at);
         memo.setSelLength(0);
-        QTest::keyClick(memo.widget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
         std::string expected = bytes;
         expected.insert(std::size_t(at), selected);
         if (memo.text() != expected) {
@@ -830,7 +845,7 @@ private:
         // The model's place in the states; redo can reach the last again.
         auto at = static_cast<int>(states.size()) - 1;
         const int top = at;
-        QWidget *output = main.Memo2.widget();
+        QWidget *output = outputMemo().widget;
         output->setFocus(Qt::OtherFocusReason);
         const int presses = uniform(1, 8);
         for (int i = 0; i < presses && m_problem.isEmpty(); ++i) {
