@@ -16,12 +16,16 @@
 #include "TestSupport.h"
 #include "WindowsFixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -353,8 +357,8 @@ private:
         }
     }
 
-    // Pastes through the clipboard, by Ctrl+V or by the widget's own paste
-    // (the path a context menu takes).
+    // Pastes through the clipboard, by Ctrl+V or by the paste entry of the
+    // widget's context menu.
     void pasteText()
     {
         const Target target = randomTarget(false);
@@ -363,15 +367,58 @@ private:
         const bool byKey = chance(60);
         note(QStringLiteral("paste \"%1\" into %2 by %3")
                  .arg(Shown(text), target.name,
-                      byKey ? QStringLiteral("Ctrl+V") : QStringLiteral("paste()")));
+                      byKey ? QStringLiteral("Ctrl+V") : QStringLiteral("the context menu")));
         QGuiApplication::clipboard()->setText(text);
         target.widget->setFocus(Qt::OtherFocusReason);
         if (byKey) {
             QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
-        } else if (auto *line = qobject_cast<QLineEdit *>(target.widget)) {
-            line->paste();
         } else {
-            qobject_cast<QPlainTextEdit *>(target.widget)->paste();
+            pasteByContextMenu(target.widget);
+        }
+    }
+
+    // Opens the widget's context menu as the menu key does and picks its
+    // paste entry. A menu may run its own event loop (exec) or stay open after
+    // the event (popup); either way it is found as the active popup.
+    void pasteByContextMenu(QWidget *widget)
+    {
+        bool found = false;
+        bool picked = false;
+        QStringList entries;
+        const auto pick = [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || found) {
+                return;
+            }
+            found = true;
+            QAction *paste = nullptr;
+            const auto actions = menu->actions();
+            for (QAction *action : actions) {
+                // Qt 6.4's own menus name no entry; later ones, and ours, do.
+                const QString text = QString(action->text()).remove(u'&');
+                entries << action->objectName() + u'/' + text;
+                const bool isPaste =
+                    action->objectName() == QStringLiteral("edit-paste") ||
+                    (action->objectName().isEmpty() && text.startsWith(QStringLiteral("Paste")));
+                paste = isPaste ? action : paste;
+            }
+            menu->close();
+            if (paste && paste->isEnabled()) {
+                picked = true;
+                paste->trigger();
+            }
+        };
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, pick);
+        poll.start();
+        const QPoint inside(2, 2);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, inside, widget->mapToGlobal(inside));
+        QCoreApplication::sendEvent(widget, &event);
+        pick();
+        if (!picked) {
+            fail(QStringLiteral("%1 has no enabled paste entry in its context menu: %2")
+                     .arg(widget->objectName(), entries.join(QStringLiteral(", "))));
         }
     }
 
@@ -646,7 +693,7 @@ private:
         const int way = uniform(1, 3);
         note(QStringLiteral("%1 \"%2\" into %3")
                  .arg(way == 1   ? QStringLiteral("Ctrl+V")
-                      : way == 2 ? QStringLiteral("paste()")
+                      : way == 2 ? QStringLiteral("the context menu's paste")
                                  : QStringLiteral("drop"),
                       Shown(text), target.name));
 
@@ -673,7 +720,7 @@ private:
         if (way == 1) {
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         } else {
-            edit->paste();
+            pasteByContextMenu(edit);
         }
         const QString expected = before.left(cursor) + inserted + before.mid(cursor + selected);
         if (edit->text() != expected) {
