@@ -877,13 +877,20 @@ private:
         const int tagCount = uniform(0, 3);
         for (int i = 0; i < tagCount; ++i) {
             const int which = uniform(0, 2);
-            const std::int32_t caret = uniform(0, main.Memo2.length());
+            std::int32_t caret = uniform(0, main.Memo2.length());
+            const std::string &now = states.back();
+            if (caret > 0 && std::size_t(caret) < now.size() &&
+                now[std::size_t(caret) - 1] == '\r' && now[std::size_t(caret)] == '\n') {
+                --caret; // between the CR and the LF of a break stands for the break
+            }
             main.Memo2.setSelStart(caret);
             QTest::mouseClick(button(tagButtons[std::size_t(which)]), Qt::LeftButton);
             std::string expected = states.back();
             expected.insert(std::size_t(caret), tags[std::size_t(which)]);
             if (main.Memo2.text() != expected) {
-                fail(QStringLiteral("a tag after Generate went in wrong"));
+                fail(QStringLiteral("a tag after Generate at %1 gave \"%2\"")
+                         .arg(caret)
+                         .arg(Shown(main.Memo2.text().substr(std::size_t(caret)))));
                 return;
             }
             states.push_back(expected);
