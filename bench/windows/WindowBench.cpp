@@ -1,22 +1,29 @@
 // Generate, insertion and memory on the real main window, offscreen.
 //
 // Each time is set against its floor: what Qt itself needs to show the same
-// text. Peak memory is measured in fresh processes of this same program, one
-// that generates and one that merely holds the same texts.
+// text. How long the window goes without handling input is measured during
+// every Generate, from the click to the end of the run. Peak memory is
+// measured per case in a fresh process, against one that merely holds the
+// same texts.
 
 #include "BookText.h"
 #include "ProgramWindows.h"
+#include "SpeedButton.h"
 #include "UPagecraft.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -57,37 +64,105 @@ private:
     windows::ProgramWindows m_windows;
 };
 
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// Stamps every pass of the event loop, the way input gets handled: a 0 ms
+// timer fires once per pass, whether the pass is the application's own or
+// one the run makes between its steps.
+class PassWatch
+{
+public:
+    PassWatch()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { stamp(); });
+    }
+
+    void start()
+    {
+        m_last = Clock::now();
+        m_longest = {};
+        m_timer.start();
+    }
+    // The longest time without a pass, up to now.
+    Clock::duration stop()
+    {
+        m_timer.stop();
+        stamp();
+        return m_longest;
+    }
+
+private:
+    void stamp()
+    {
+        const Clock::time_point now = Clock::now();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+};
+
+// The floor: Qt's own cost of showing the finished book in a plain memo of
+// the output memo's size.
+Clock::duration SetPlainTextFloor(const std::string &book, QSize size)
+{
+    const QString text = QString::fromLatin1(book.data(), qsizetype(book.size()));
+    QPlainTextEdit memo;
+    memo.resize(size);
+    memo.show();
+    QApplication::processEvents();
+    const Clock::time_point start = Clock::now();
+    memo.setPlainText(text);
+    QApplication::processEvents();
+    return Clock::now() - start;
+}
+
+// Generate clicked on a source of Arg() MiB, timed from the click to the end
+// of the run, with the longest time the window went without handling input.
+// Each Generate is set against a setPlainText of its book measured in the
+// same iteration.
 void BM_GenerateInWindow(benchmark::State &state)
 {
     const std::string source = MakeSource(static_cast<std::size_t>(state.range(0)) * kMiB);
     BenchWindows windows;
-    windows.main().Memo1.setText(source);
+    TForm1 &window = windows.main();
+    window.Memo1.setText(source);
+    auto *generate = window.findChild<platform::SpeedButton *>(QStringLiteral("SpeedButton1"));
+    const auto *outputMemo = window.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
+    const std::string book =
+        markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source);
+    PassWatch passes;
+    double generateMs = 0;
+    double floorMs = 0;
+    double longestGapMs = 0;
     for (auto _ : state) {
-        windows.main().SpeedButton1Click();
-    }
-    const std::string expected =
-        markup::ComposeBookText(windows.main().Edit1.text(), windows.main().Edit2.text(), source);
-    if (windows.main().Memo2.text() != expected) {
-        state.SkipWithError("Generate did not give the book text");
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
-}
-
-// The floor: Qt's own cost of showing the finished book in a plain memo.
-void BM_SetPlainTextFloor(benchmark::State &state)
-{
-    const std::string source = MakeSource(static_cast<std::size_t>(state.range(0)) * kMiB);
-    const QString book =
-        QString::fromLatin1(markup::ComposeBookText("Title", "Author", source).c_str());
-    QPlainTextEdit memo;
-    memo.resize(545, 449);
-    memo.show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        memo.setPlainText(book);
+        window.Memo2.setText({});
         QApplication::processEvents();
+        passes.start();
+        const Clock::time_point start = Clock::now();
+        generate->click();
+        const Clock::duration run = Clock::now() - start;
+        longestGapMs = std::max(longestGapMs, Milliseconds(passes.stop()));
+        state.SetIterationTime(std::chrono::duration<double>(run).count());
+        generateMs += Milliseconds(run);
+        floorMs += Milliseconds(SetPlainTextFloor(book, outputMemo->size()));
+    }
+    if (window.Memo2.text() != book) {
+        state.SkipWithError("Generate did not give the book text");
+        return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+    state.counters["floor_ms"] = floorMs / double(state.iterations());
+    state.counters["x_floor"] = generateMs / floorMs;
+    state.counters["longest_gap_ms"] = longestGapMs;
 }
 
 void BM_InsertTextToMemo(benchmark::State &state)
@@ -116,35 +191,53 @@ void BM_WholeTextRewrite(benchmark::State &state)
     }
 }
 
-long PeakResidentKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // In a fresh process: the window either generates a book of `mebibytes`, or
-// is simply given the same source and output. Prints the peak resident size.
-int RunMemoryProbe(const char *mode, int mebibytes)
+// is simply given the same source and output.
+int RunMemoryCase(const char *mode, int mebibytes, int argc, char *argv[])
 {
+    QApplication application(argc, argv);
     const std::string source = MakeSource(static_cast<std::size_t>(mebibytes) * kMiB);
     BenchWindows windows;
     TForm1 &window = windows.main();
     window.Memo1.setText(source);
     if (std::strcmp(mode, "generate") == 0) {
-        window.SpeedButton1Click();
+        window.findChild<platform::SpeedButton *>(QStringLiteral("SpeedButton1"))->click();
     } else {
         window.Memo2.setText(
             markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source));
     }
     QApplication::processEvents();
-    std::printf("%ld\n", PeakResidentKiB());
+    return 0;
+}
+
+// Started afresh by the benchmark, this process is small. It forks the case
+// and prints the case's peak resident size as wait4 reports it. The fork
+// matters: a child that posix_spawn starts shares the benchmark's memory until
+// its exec, and Linux counts that memory's peak as the child's own, so a case
+// started directly would report at least the benchmark's peak.
+int ReportPeakOfCase(const char *mode, int mebibytes, int argc, char *argv[])
+{
+    const pid_t child = fork();
+    if (child < 0) {
+        return 1;
+    }
+    if (child == 0) {
+        _exit(RunMemoryCase(mode, mebibytes, argc, argv));
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return 1;
+    }
+    std::printf("%ld\n", usage.ru_maxrss);
     return 0;
 }
 
 std::string g_self;
 
-long ProbePeakKiB(const char *mode, int mebibytes)
+// Runs this program afresh for one case; its peak in KiB, or -1.
+long PeakOfCaseKiB(const char *mode, int mebibytes)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -154,13 +247,12 @@ long ProbePeakKiB(const char *mode, int mebibytes)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const std::string size = std::to_string(mebibytes);
-    const std::string modeArgument = mode;
-    char *argv[] = {g_self.data(), const_cast<char *>("--memory-probe"),
-                    const_cast<char *>(modeArgument.c_str()), const_cast<char *>(size.c_str()),
-                    nullptr};
+    std::string modeArgument = mode;
+    std::string size = std::to_string(mebibytes);
+    std::string option = "--peak-of";
+    char *arguments[] = {g_self.data(), option.data(), modeArgument.data(), size.data(), nullptr};
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, g_self.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&child, g_self.c_str(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -176,18 +268,18 @@ long ProbePeakKiB(const char *mode, int mebibytes)
 }
 
 // Peak memory of a window that generates a book of Arg() MiB, against one
-// that merely holds the same source and output.
+// that merely holds the same source and output, each in a fresh process.
 void BM_PeakMemoryGenerate(benchmark::State &state)
 {
     const int mebibytes = static_cast<int>(state.range(0));
     long generating = 0;
     long holding = 0;
     for (auto _ : state) {
-        generating = ProbePeakKiB("generate", mebibytes);
-        holding = ProbePeakKiB("hold", mebibytes);
+        generating = PeakOfCaseKiB("generate", mebibytes);
+        holding = PeakOfCaseKiB("hold", mebibytes);
     }
     if (generating <= 0 || holding <= 0) {
-        state.SkipWithError("memory probe failed");
+        state.SkipWithError("memory case failed");
         return;
     }
     state.counters["generate_peak_KiB"] = static_cast<double>(generating);
@@ -199,12 +291,13 @@ BENCHMARK(BM_GenerateInWindow)
     ->Arg(1)
     ->Arg(4)
     ->Arg(32)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_SetPlainTextFloor)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->UseManualTime();
 BENCHMARK(BM_InsertTextToMemo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WholeTextRewrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PeakMemoryGenerate)
+    ->Arg(1)
     ->Arg(4)
     ->Arg(32)
     ->Iterations(1)
@@ -216,11 +309,11 @@ BENCHMARK(BM_PeakMemoryGenerate)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && std::strcmp(argv[1], "--peak-of") == 0) {
+        return ReportPeakOfCase(argv[2], std::atoi(argv[3]), argc, argv);
+    }
     QApplication application(argc, argv);
     g_self = QCoreApplication::applicationFilePath().toStdString();
-    if (argc == 4 && std::strcmp(argv[1], "--memory-probe") == 0) {
-        return RunMemoryProbe(argv[2], std::atoi(argv[3]));
-    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

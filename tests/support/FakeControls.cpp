@@ -111,24 +111,25 @@ void FakeMemo::setSelLength(std::int32_t selectionLength)
 // Like the document under a real memo: a selection end behind the insertion
 // point moves along with the text; a caret standing exactly there moves to
 // after the inserted bytes, while a selection that ends there keeps its end.
+// A selection a test put outside the text stays where it was put.
 void FakeMemo::insert(std::int32_t offset, TextView bytes)
 {
     enter("insert");
-    if (offset < 0 || offset > length()) {
+    const std::int32_t oldLength = length();
+    if (offset < 0 || offset > oldLength) {
         ContractBroken("FakeMemo::insert", "offset " + std::to_string(offset) + " outside 0.." +
-                                               std::to_string(length()));
+                                               std::to_string(oldLength));
     }
-    const auto added = static_cast<std::int32_t>(bytes.size());
-    const std::int64_t end = std::int64_t{m_selStart} + m_selLength;
-    const bool collapsed = m_selLength == 0;
     m_text.insert(static_cast<std::size_t>(offset), bytes);
-    if (m_selStart >= offset) {
-        m_selStart += added;
-    }
-    if (!collapsed && end > offset) {
-        m_selLength = static_cast<std::int32_t>(end + added - m_selStart);
-    } else if (!collapsed) {
-        m_selLength = static_cast<std::int32_t>(end - m_selStart);
+    const std::int64_t start = m_selStart;
+    const std::int64_t end = start + m_selLength;
+    if (start >= 0 && m_selLength >= 0 && end <= oldLength) {
+        const auto added = static_cast<std::int64_t>(bytes.size());
+        const bool collapsed = m_selLength == 0;
+        const std::int64_t newStart = start >= offset ? start + added : start;
+        const std::int64_t newEnd = collapsed ? newStart : end > offset ? end + added : end;
+        m_selStart = static_cast<std::int32_t>(newStart);
+        m_selLength = static_cast<std::int32_t>(newEnd - newStart);
     }
     ++m_inserts;
     ++m_changes;

@@ -7,13 +7,11 @@
 #include "WindowsFixture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -62,33 +60,19 @@ void LargeBookTest::generatesA32MiBBookAndKeepsAnswering()
     QLineEdit *authorEdit = Find<QLineEdit>(window, "Edit2");
     authorEdit->setFocus();
     authorEdit->end(false);
-    QElapsedTimer clock;
-    qint64 firstTick = -1;
-    qint64 lastTick = -1;
-    qint64 longestGap = 0;
     int ticksDuringRun = 0;
     QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
-        const qint64 now = clock.elapsed();
-        if (lastTick < 0) {
-            firstTick = now;
-        } else {
-            longestGap = std::max(longestGap, now - lastTick);
-        }
-        lastTick = now;
         ++ticksDuringRun;
         QCoreApplication::postEvent(authorEdit, new QKeyEvent(QEvent::KeyPress, Qt::Key_X,
                                                               Qt::NoModifier, QStringLiteral("x")));
     });
     ticker.start();
-    clock.start();
 
     QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
 
     ticker.stop();
-    const qint64 run = clock.elapsed();
     QCoreApplication::processEvents();
 
     QVERIFY(boxes.boxes().empty());
@@ -97,17 +81,11 @@ void LargeBookTest::generatesA32MiBBookAndKeepsAnswering()
     QVERIFY(window.Memo2.text() == markup::ComposeBookText(title, author, source));
     QCOMPARE(window.ProgressBar1.position(), static_cast<int>(source.size()));
 
-    // The time to the first tick is reported, not judged: it holds the
-    // run's start on a source of this size, which depends on the machine.
-    qInfo("32 MiB in %lld ms; first input handled after %lld ms, then %d ticks, longest gap "
-          "%lld ms",
-          run, firstTick, ticksDuringRun, longestGap);
+    // How long the window went without handling input is the window
+    // benchmark's measure; here it is enough that input was handled during
+    // the run, every time, and in order.
     QVERIFY(ticksDuringRun > 1);
     QCOMPARE(window.Edit2.text(), author + std::string(std::size_t(ticksDuringRun), 'x'));
-    // Generous: the run hands input over every few milliseconds; a second
-    // without would be a window that froze.
-    QVERIFY2(longestGap < 1000,
-             qPrintable(QStringLiteral("no input handled for %1 ms").arg(longestGap)));
 }
 
 std::unique_ptr<QObject> MakeLargeBookTest()

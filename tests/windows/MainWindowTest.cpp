@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace std::string_literals;
+using testsupport::ReadFile;
 
 class MainWindowTest : public QObject
 {
@@ -401,15 +402,6 @@ void MainWindowTest::aboutButtonShowsTheAboutBox()
 
 namespace {
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArrayLiteral("<unreadable>");
-    }
-    return file.readAll();
-}
-
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -514,6 +506,9 @@ void MainWindowTest::saveFailureShowsTheErrorBoxAndKeepsTheOldFile()
     QCOMPARE(window.Memo2.text(), "the new book"s);
 }
 
+// The user goes to the folder, types a name there and cancels. The folder is
+// the one the dialog opens in, because the last book was saved there, so a
+// save that went ahead anyway would land in it.
 void MainWindowTest::saveCancelledWritesNothing()
 {
     Windows windows;
@@ -522,13 +517,24 @@ void MainWindowTest::saveCancelledWritesNothing()
     TForm1 &window = windows.main();
     showAndWait(window);
     QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString earlier = folder.filePath(QStringLiteral("earlier.txt"));
+    window.Memo2.setText("the earlier book");
+    dialog.willAnswer(earlier);
+    window.SpeedButton8Click();
+    QCOMPARE(ReadFile(earlier), QByteArray("the earlier book"));
+    QVERIFY(QFile::remove(earlier));
     window.Memo2.setText("the book");
 
-    dialog.willAnswer(std::nullopt);
+    dialog.willPickThenCancel(folder.filePath(QStringLiteral("chosen")));
     window.SpeedButton8Click();
 
-    QVERIFY(QDir(folder.path()).isEmpty());
+    QCOMPARE(dialog.proposedNames().size(), 2u);
+    QCOMPARE(dialog.proposedNames().back(), earlier);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
     QVERIFY(boxes.boxes().empty());
+    QCOMPARE(window.Memo2.text(), "the book"s);
 }
 
 std::unique_ptr<QObject> MakeMainWindowTest()

@@ -16,10 +16,17 @@
 #include "TestSupport.h"
 #include "WindowsFixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +45,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using testsupport::ReadFile;
 
 namespace {
 
@@ -102,12 +111,6 @@ void DropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const 
     g_previousHandler(type, context, message);
 }
 
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<unreadable>");
-}
-
 class RandomSession
 {
 public:
@@ -143,7 +146,7 @@ public:
         return lines.join(u'\n');
     }
 
-    int nestedRuns() const { return m_nestedRuns; }
+    int interruptedRuns() const { return m_interruptedRuns; }
 
 private:
     // Random numbers, all drawn from the one seeded engine so a run replays.
@@ -254,6 +257,10 @@ private:
         return all[static_cast<std::size_t>(uniform(0, mainWindowOnly ? 3 : int(all.size()) - 1))];
     }
 
+    // One of the main window's two memos; the output memo alone.
+    Target randomMemo() { return targets()[static_cast<std::size_t>(uniform(2, 3))]; }
+    Target outputMemo() { return targets()[3]; }
+
     void note(const QString &action)
     {
         m_log.push_back(action);
@@ -278,12 +285,21 @@ private:
             Action action;
         };
         static const std::vector<Weighted> actions = {
-            {14, &RandomSession::typeText}, {10, &RandomSession::pasteText},
-            {8, &RandomSession::setText},   {10, &RandomSession::moveCaret},
-            {6, &RandomSession::editKeys},  {8, &RandomSession::fixedTagButton},
-            {6, &RandomSession::generate},  {6, &RandomSession::save},
-            {5, &RandomSession::resize},    {9, &RandomSession::tagDialog},
-            {4, &RandomSession::aboutBox},  {2, &RandomSession::generateInterrupted},
+            {14, &RandomSession::typeText},
+            {10, &RandomSession::pasteText},
+            {8, &RandomSession::setText},
+            {10, &RandomSession::moveCaret},
+            {6, &RandomSession::editKeys},
+            {8, &RandomSession::fixedTagButton},
+            {6, &RandomSession::generate},
+            {6, &RandomSession::save},
+            {5, &RandomSession::resize},
+            {9, &RandomSession::tagDialog},
+            {4, &RandomSession::aboutBox},
+            {2, &RandomSession::generateInterrupted},
+            {4, &RandomSession::pasteOrDropLines},
+            {3, &RandomSession::copyPasteMemoBytes},
+            {3, &RandomSession::undoRedoAfterGenerate},
         };
         if (!insideGenerate && shrinkOversizedMemo()) {
             return;
@@ -296,7 +312,8 @@ private:
         for (const Weighted &entry : actions) {
             roll -= entry.weight;
             if (roll <= 0) {
-                if (insideGenerate && entry.action == &RandomSession::generateInterrupted) {
+                if (insideGenerate && (entry.action == &RandomSession::generateInterrupted ||
+                                       entry.action == &RandomSession::undoRedoAfterGenerate)) {
                     generate();
                 } else {
                     (this->*entry.action)();
@@ -340,8 +357,8 @@ private:
         }
     }
 
-    // Pastes through the clipboard, by Ctrl+V or by the widget's own paste
-    // (the path a context menu takes).
+    // Pastes through the clipboard, by Ctrl+V or by the paste entry of the
+    // widget's context menu.
     void pasteText()
     {
         const Target target = randomTarget(false);
@@ -350,15 +367,58 @@ private:
         const bool byKey = chance(60);
         note(QStringLiteral("paste \"%1\" into %2 by %3")
                  .arg(Shown(text), target.name,
-                      byKey ? QStringLiteral("Ctrl+V") : QStringLiteral("paste()")));
+                      byKey ? QStringLiteral("Ctrl+V") : QStringLiteral("the context menu")));
         QGuiApplication::clipboard()->setText(text);
         target.widget->setFocus(Qt::OtherFocusReason);
         if (byKey) {
             QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
-        } else if (auto *line = qobject_cast<QLineEdit *>(target.widget)) {
-            line->paste();
         } else {
-            qobject_cast<QPlainTextEdit *>(target.widget)->paste();
+            pasteByContextMenu(target.widget);
+        }
+    }
+
+    // Opens the widget's context menu as the menu key does and picks its
+    // paste entry. A menu may run its own event loop (exec) or stay open after
+    // the event (popup); either way it is found as the active popup.
+    void pasteByContextMenu(QWidget *widget)
+    {
+        bool found = false;
+        bool picked = false;
+        QStringList entries;
+        const auto pick = [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || found) {
+                return;
+            }
+            found = true;
+            QAction *paste = nullptr;
+            const auto actions = menu->actions();
+            for (QAction *action : actions) {
+                // Qt 6.4's own menus name no entry; later ones, and ours, do.
+                const QString text = QString(action->text()).remove(u'&');
+                entries << action->objectName() + u'/' + text;
+                const bool isPaste =
+                    action->objectName() == QStringLiteral("edit-paste") ||
+                    (action->objectName().isEmpty() && text.startsWith(QStringLiteral("Paste")));
+                paste = isPaste ? action : paste;
+            }
+            menu->close();
+            if (paste && paste->isEnabled()) {
+                picked = true;
+                paste->trigger();
+            }
+        };
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, pick);
+        poll.start();
+        const QPoint inside(2, 2);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, inside, widget->mapToGlobal(inside));
+        QCoreApplication::sendEvent(widget, &event);
+        pick();
+        if (!picked) {
+            fail(QStringLiteral("%1 has no enabled paste entry in its context menu: %2")
+                     .arg(widget->objectName(), entries.join(QStringLiteral(", "))));
         }
     }
 
@@ -532,36 +592,357 @@ private:
 
     // Generate on a source long enough that the run handles input on its
     // way, while a timer plays a few random actions into it: typing, tags,
-    // saving, resizing, the small windows and Generate itself.
+    // saving, resizing, the small windows and Generate itself. Until the
+    // first of them, nothing but the run touches the output, so what it
+    // holds must be the start of the book of the run's inputs.
     void generateInterrupted()
     {
         TForm1 &main = m_windows.main();
         std::string source;
-        const int lines = uniform(2000, 30000);
+        const int lines = uniform(10000, 40000);
         for (int line = 0; line < lines; ++line) {
             source += "\xCA\xED\xE8\xE3\xE0 line of the body\r\n";
         }
         const int nested = uniform(1, 4);
-        note(QStringLiteral("Generate on %1 bytes with %2 actions during the run")
+        const int quietPasses = uniform(1, 4);
+        note(QStringLiteral("Generate on %1 bytes with %2 actions during the run after %3 passes")
                  .arg(source.size())
-                 .arg(nested));
+                 .arg(nested)
+                 .arg(quietPasses));
         main.Memo1.setText(source);
+        const std::string book =
+            markup::ComposeBookText(main.Edit1.text(), main.Edit2.text(), source);
 
         bool fired = false;
-        QTimer::singleShot(0, &main, [&] {
+        int passes = 0;
+        QTimer pass;
+        pass.setInterval(0);
+        QObject::connect(&pass, &QTimer::timeout, &main, [&] {
+            ++passes;
+            const int position = main.ProgressBar1.position();
+            const bool duringRun = position > 0 && position < int(source.size());
+            if (duringRun) {
+                checkPartialBook(main.Memo2.text(), book);
+            }
+            if (passes < quietPasses && duringRun) {
+                return;
+            }
+            pass.stop();
             fired = true;
-            const bool duringRun = main.ProgressBar1.position() > 0 &&
-                                   main.ProgressBar1.position() < int(source.size());
-            m_nestedRuns += duringRun ? 1 : 0;
+            m_interruptedRuns += duringRun ? 1 : 0;
             for (int i = 0; i < nested && m_problem.isEmpty(); ++i) {
                 randomAction(/*insideGenerate=*/true);
                 checkWindows();
             }
         });
+        pass.start();
         QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
         // A run too quick for the timer: its actions come right after it.
         while (!fired) {
             QCoreApplication::processEvents();
+        }
+    }
+
+    // The output of a run nobody interfered with so far: the start of the
+    // book, never anything else.
+    void checkPartialBook(const std::string &output, const std::string &book)
+    {
+        if (output.size() > book.size() || book.compare(0, output.size(), output) != 0) {
+            std::size_t differs = 0;
+            while (differs < output.size() && differs < book.size() &&
+                   output[differs] == book[differs]) {
+                ++differs;
+            }
+            fail(QStringLiteral("mid-run output of %1 bytes is not the start of the %2-byte book; "
+                                "it differs at %3: \"%4\"")
+                     .arg(output.size())
+                     .arg(book.size())
+                     .arg(differs)
+                     .arg(Shown(output.substr(differs))));
+        }
+    }
+
+    // Pasted or dropped text with line breaks goes into a one-line edit as
+    // its first line only, the characters windows-1251 cannot hold as '?'.
+    void pasteOrDropLines()
+    {
+        const std::vector<Target> all = targets();
+        std::vector<Target> edits;
+        for (const Target &target : all) {
+            if (!target.memo) {
+                edits.push_back(target);
+            }
+        }
+        const Target target = pick(edits);
+        auto *edit = qobject_cast<QLineEdit *>(target.widget);
+        static const std::vector<QString> breaks = {QStringLiteral("\r\n"), QStringLiteral("\r"),
+                                                    QStringLiteral("\n"), QStringLiteral("\u2028"),
+                                                    QStringLiteral("\u2029")};
+        QString text = randomText(30, /*lineBreaks=*/false);
+        text.remove(QChar(0x2028)).remove(QChar(0x2029));
+        if (text.isEmpty()) {
+            text = QStringLiteral("a");
+        }
+        const QString firstLine = text;
+        const int moreLines = uniform(1, 3);
+        for (int i = 0; i < moreLines; ++i) {
+            text += pick(breaks) + randomText(20, /*lineBreaks=*/false);
+        }
+        const QString inserted = platform::ReplaceUnrepresentable(firstLine);
+        const QString before = edit->text();
+        const int way = uniform(1, 3);
+        note(QStringLiteral("%1 \"%2\" into %3")
+                 .arg(way == 1   ? QStringLiteral("Ctrl+V")
+                      : way == 2 ? QStringLiteral("the context menu's paste")
+                                 : QStringLiteral("drop"),
+                      Shown(text), target.name));
+
+        if (way == 3) {
+            if (!dropText(edit, text)) {
+                return;
+            }
+            const QString after = edit->text();
+            bool found = false;
+            for (qsizetype at = 0; at <= before.size() && !found; ++at) {
+                found = after == before.left(at) + inserted + before.mid(at);
+            }
+            if (!found) {
+                fail(QStringLiteral("dropping \"%1\" into %2 holding \"%3\" gave \"%4\"")
+                         .arg(Shown(text), target.name, Shown(before), Shown(after)));
+            }
+            return;
+        }
+        const int cursor = uniform(0, int(before.size()));
+        const int selected = chance(30) ? uniform(0, int(before.size()) - cursor) : 0;
+        edit->setSelection(cursor, selected);
+        QGuiApplication::clipboard()->setText(text);
+        edit->setFocus(Qt::OtherFocusReason);
+        if (way == 1) {
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            pasteByContextMenu(edit);
+        }
+        const QString expected = before.left(cursor) + inserted + before.mid(cursor + selected);
+        if (edit->text() != expected) {
+            fail(QStringLiteral("pasting \"%1\" into %2 at %3+%4 gave \"%5\", not \"%6\"")
+                     .arg(Shown(text), target.name)
+                     .arg(cursor)
+                     .arg(selected)
+                     .arg(Shown(edit->text()), Shown(expected)));
+        }
+    }
+
+    // A drop from another program: the text arrives as mime data at a point
+    // inside the widget.
+    bool dropText(QWidget *widget, const QString &text)
+    {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(uniform(0, std::max(0, widget->width() - 1)),
+                        uniform(0, std::max(0, widget->height() - 1)));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QCoreApplication::sendEvent(widget, &enter);
+        // Qt sends the drop to the widget that took the drag; without one it
+        // would go to the last widget that did.
+        if (!enter.isAccepted()) {
+            fail(QStringLiteral("%1 refused a drag of text").arg(widget->objectName()));
+            return false;
+        }
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &drop);
+        return true;
+    }
+
+    // Copy a stretch of a memo that holds lone CR and LF, and paste it
+    // elsewhere in the same memo: the bytes pasted are the bytes selected.
+    void copyPasteMemoBytes()
+    {
+        const Target target = randomMemo();
+        platform::Memo &memo = *target.memo;
+        QWidget *widget = target.widget;
+        std::string bytes;
+        const int pieces = uniform(1, 40);
+        for (int i = 0; i < pieces; ++i) {
+            const int kind = uniform(1, 10);
+            bytes += kind <= 2   ? "\r"
+                     : kind <= 4 ? "\n"
+                     : kind == 5 ? "\r\n"
+                     : kind == 6 ? "\xE6"
+                                 : std::string(1, static_cast<char>(uniform('a', 'z')));
+        }
+        if (chance(50)) {
+            memo.setText(bytes);
+        } else {
+            bytes = memo.text();
+        }
+        const auto length = static_cast<std::int32_t>(bytes.size());
+        // Offsets between the CR and the LF of a line break stand for the
+        // break itself; pick whole characters only.
+        const auto whole = [&](std::int32_t offset) {
+            return offset > 0 && offset < length && bytes[std::size_t(offset) - 1] == '\r' &&
+                           bytes[std::size_t(offset)] == '\n'
+                       ? offset - 1
+                       : offset;
+        };
+        const std::int32_t from = whole(uniform(0, length));
+        const std::int32_t to = std::max(from, whole(uniform(from, length)));
+        const std::int32_t at = whole(uniform(0, length));
+        const std::string selected = bytes.substr(std::size_t(from), std::size_t(to - from));
+        note(QStringLiteral("copy %1..%2 (\"%3\") of %4 and paste it at %5")
+                 .arg(from)
+                 .arg(to)
+                 .arg(Shown(selected), target.name)
+                 .arg(at));
+        widget->setFocus(Qt::OtherFocusReason);
+        memo.setSelStart(from);
+        memo.setSelLength(to - from);
+        QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+        if (selected.empty()) {
+            return; // nothing selected: the clipboard keeps what it had
+        }
+        memo.setSelStart(at);
+        memo.setSelLength(0);
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+        std::string expected = bytes;
+        expected.insert(std::size_t(at), selected);
+        if (memo.text() != expected) {
+            fail(QStringLiteral("pasting the copied \"%1\" at %2 gave \"%3\", not \"%4\"")
+                     .arg(Shown(selected))
+                     .arg(at)
+                     .arg(Shown(memo.text()), Shown(expected)));
+        }
+    }
+
+    // Generate, sometimes started again from inside its own run, then a few
+    // tags, then Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z pressed in the output memo.
+    // The output may only ever be one of the states the user saw: the text
+    // before the Generate, the whole book, the book with the first k tags.
+    // An undo takes back one tag at a time; the step from the book to the
+    // text before it is either one undo step or none at all. Never a part of
+    // a book.
+    void undoRedoAfterGenerate()
+    {
+        TForm1 &main = m_windows.main();
+        std::string source = main.Memo1.text();
+        if (source.empty() || chance(50)) {
+            source.clear();
+            const int lines = uniform(50, 3000);
+            for (int line = 0; line < lines; ++line) {
+                source += "line " + std::to_string(line) + " \xEA\xED\xE8\xE3\xE8\r\n";
+            }
+            main.Memo1.setText(source);
+        }
+        const std::string book =
+            markup::ComposeBookText(main.Edit1.text(), main.Edit2.text(), source);
+        if (main.Memo2.text() == book) {
+            // Two equal states could not be told apart.
+            main.Memo2.setText(book + "x");
+        }
+        std::vector<std::string> states = {main.Memo2.text()};
+        const bool restart = chance(30);
+        note(QStringLiteral("Generate on %1 bytes%2, then undo and redo")
+                 .arg(source.size())
+                 .arg(restart ? QStringLiteral(", started again during the run") : QString()));
+        bool restarted = false;
+        QTimer again;
+        again.setSingleShot(true);
+        QObject::connect(&again, &QTimer::timeout, &main, [&] {
+            restarted = main.ProgressBar1.position() < int(source.size());
+            QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
+        });
+        if (restart) {
+            again.start(0);
+        }
+        QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
+        // A run too quick for the timer is started again right after it.
+        while (again.isActive()) {
+            QCoreApplication::processEvents();
+        }
+        if (main.Memo2.text() != book) {
+            fail(QStringLiteral("Generate%1 gave %2 bytes, not the %3-byte book")
+                     .arg(restarted ? QStringLiteral(" started again") : QString())
+                     .arg(main.Memo2.text().size())
+                     .arg(book.size()));
+            return;
+        }
+        states.push_back(book);
+
+        static const std::vector<markup::TextView> tags = {
+            markup::kLineBreakTag, markup::kCentredBlockTag, markup::kLeftBlockTag};
+        static const std::vector<const char *> tagButtons = {"SpeedButton2", "SpeedButton3",
+                                                             "SpeedButton4"};
+        const int tagCount = uniform(0, 3);
+        for (int i = 0; i < tagCount; ++i) {
+            const int which = uniform(0, 2);
+            std::int32_t caret = uniform(0, main.Memo2.length());
+            const std::string &now = states.back();
+            if (caret > 0 && std::size_t(caret) < now.size() &&
+                now[std::size_t(caret) - 1] == '\r' && now[std::size_t(caret)] == '\n') {
+                --caret; // between the CR and the LF of a break stands for the break
+            }
+            main.Memo2.setSelStart(caret);
+            QTest::mouseClick(button(tagButtons[std::size_t(which)]), Qt::LeftButton);
+            std::string expected = states.back();
+            expected.insert(std::size_t(caret), tags[std::size_t(which)]);
+            if (main.Memo2.text() != expected) {
+                fail(QStringLiteral("a tag after Generate at %1 gave \"%2\"")
+                         .arg(caret)
+                         .arg(Shown(main.Memo2.text().substr(std::size_t(caret)))));
+                return;
+            }
+            states.push_back(expected);
+        }
+
+        // The model's place in the states; redo can reach the last again.
+        auto at = static_cast<int>(states.size()) - 1;
+        const int top = at;
+        QWidget *output = outputMemo().widget;
+        output->setFocus(Qt::OtherFocusReason);
+        const int presses = uniform(1, 8);
+        for (int i = 0; i < presses && m_problem.isEmpty(); ++i) {
+            // Below the text before the Generate lies the user's own history,
+            // which this model does not follow: only redo from there.
+            const bool undo = at > 0 && chance(60);
+            const bool shiftZ = !undo && chance(50);
+            note(QStringLiteral("  %1 in Memo2")
+                     .arg(undo     ? QStringLiteral("Ctrl+Z")
+                          : shiftZ ? QStringLiteral("Ctrl+Shift+Z")
+                                   : QStringLiteral("Ctrl+Y")));
+            if (undo) {
+                QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier);
+            } else if (shiftZ) {
+                QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(output, Qt::Key_Y, Qt::ControlModifier);
+            }
+            const std::string now = main.Memo2.text();
+            int found = -1;
+            for (int k = 0; k < int(states.size()); ++k) {
+                found = now == states[std::size_t(k)] ? k : found;
+            }
+            // Undo: one tag back, or from the book to the text before it
+            // (or, where a finished run leaves nothing to undo, not at all).
+            // Redo: one step forward while there is one to take again.
+            const bool allowed = undo ? (found == at - 1 || (at == 1 && found == 1))
+                                      : found == std::min(at + 1, top);
+            if (!allowed) {
+                const bool partOfBook = now.size() < book.size() && book.starts_with(now);
+                fail(QStringLiteral("%1 at state %2 of %3 left %4 bytes in the output: %5")
+                         .arg(undo ? QStringLiteral("undo") : QStringLiteral("redo"))
+                         .arg(at)
+                         .arg(states.size() - 1)
+                         .arg(now.size())
+                         .arg(partOfBook ? QStringLiteral("the first %1 bytes of the %2-byte book")
+                                               .arg(now.size())
+                                               .arg(book.size())
+                              : found < 0 ? QStringLiteral("none of the states the user saw")
+                                          : QStringLiteral("state %1").arg(found)));
+                return;
+            }
+            at = found;
         }
     }
 
@@ -810,7 +1191,7 @@ private:
     std::deque<QString> m_log;
     QString m_problem;
     std::size_t m_boxesChecked = 0;
-    int m_nestedRuns = 0;
+    int m_interruptedRuns = 0;
 };
 
 } // namespace
@@ -847,7 +1228,13 @@ void RandomActionTest::windowsHoldUpUnderRandomActions()
                                  .arg(problem, session.log())));
         }
     }
-    qInfo("%d of the runs were interrupted by actions", session.nestedRuns());
+    qInfo("%d of the runs were interrupted by actions", session.interruptedRuns());
+    // The suite's run is long enough to interrupt runs; a shorter replay may
+    // not be.
+    if (actions >= kDefaultActions) {
+        QVERIFY2(session.interruptedRuns() > 0,
+                 "no Generate was interrupted by actions: the sources are too short");
+    }
 }
 
 std::unique_ptr<QObject> MakeRandomActionTest()
