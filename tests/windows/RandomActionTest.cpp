@@ -355,7 +355,7 @@ private:
         target.widget->setFocus(Qt::OtherFocusReason);
         if (byKey) {
             QTest::keyClick(target.widget, Qt::Key_V, Qt::ControlModifier);
-        } else if (auto *line = qobject_cast<QLineEdit *>(target.widget)) {
+        } else if (auto *line = qobject_cast<platform::Edit *>(target.widget)) {
             line->paste();
         } else {
             qobject_cast<QPlainTextEdit *>(target.widget)->paste();
