@@ -10,12 +10,32 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QPointer>
 
 #include <limits>
 
 namespace platform {
+
+namespace {
+
+// The context menu's paste entry: the one whose trigger calls a paste
+// slot, QLineEdit's or ours (a connection by name finds ours). It is
+// disconnected, to be connected again to ours alone.
+bool isPasteEntry(QAction *action, QLineEdit *edit)
+{
+    const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
+    bool found = false;
+    for (const QMetaObject *type : {&QLineEdit::staticMetaObject, &Edit::staticMetaObject}) {
+        const QMetaMethod paste = type->method(type->indexOfSlot("paste()"));
+        found = QObject::disconnect(action, triggered, edit, paste) || found;
+    }
+    found = QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste) || found;
+    return found;
+}
+
+} // namespace
 
 Edit::Edit(QWidget *parent)
     : QLineEdit(parent)
@@ -78,6 +98,11 @@ void Edit::inputMethodEvent(QInputMethodEvent *event)
     });
 }
 
+void Edit::paste()
+{
+    Application::Dispatch([this] { pasteLine(QClipboard::Clipboard); });
+}
+
 // Pastes like QLineEdit::paste, with the text cut to one line and filtered.
 void Edit::pasteLine(QClipboard::Mode mode)
 {
@@ -138,13 +163,10 @@ void Edit::contextMenuEvent(QContextMenuEvent *event)
             // right-to-left writing) would only ever type '?'.
             if (action->menu()) {
                 menu->removeAction(action);
-            } else if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
-                       disconnect(action, &QAction::triggered, this, &QLineEdit::paste)) {
+            } else if (isPasteEntry(action, this)) {
                 // The paste entry pastes one line, as the keys do.
                 action->setObjectName(QStringLiteral("edit-paste"));
-                connect(action, &QAction::triggered, this, [this] {
-                    Application::Dispatch([this] { pasteLine(QClipboard::Clipboard); });
-                });
+                connect(action, &QAction::triggered, this, &Edit::paste);
             }
         }
         menu->exec(event->globalPos());

@@ -32,6 +32,11 @@ public:
     // Changes with every change of the text.
     std::uint64_t revision() const { return m_revision; }
 
+public Q_SLOTS:
+    // Pastes the clipboard's first line, filtered, in place of
+    // QLineEdit::paste, which would take the whole text.
+    void paste();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;

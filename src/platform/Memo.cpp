@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -115,7 +116,7 @@ void Memo::setText(std::string_view bytes)
 {
     if (this->bytes() == bytes)
         return;
-    stopUndoIfPaused();
+    stopUndoIfPaused(true);
     m_wholeTextHint.emplace(bytes);
     setPlainText(memo_text::toDocument(bytes));
     m_wholeTextHint.reset();
@@ -172,7 +173,7 @@ void Memo::flushPending() const
         return;
     const std::string bytes = std::move(m_pendingAppends);
     m_pendingAppends.clear();
-    stopUndoIfPaused();
+    stopUndoIfPaused(false);
 
     // An append goes after the caret even when the caret stands at the end,
     // where Qt would carry it along with the new text.
@@ -244,7 +245,7 @@ void Memo::insert(std::int32_t offset, std::string_view bytes)
     flushPending();
     if (bytes.empty())
         return;
-    stopUndoIfPaused();
+    stopUndoIfPaused(false);
     const Location at = locate(std::clamp(offset, 0, documentLength()));
     QTextCursor cursor(document());
     if (at.insideBreak) {
@@ -269,22 +270,33 @@ void Memo::pauseUndo()
     m_undoPaused = true;
 }
 
-void Memo::resumeUndo(std::optional<std::string> stepBackTo)
+void Memo::resumeUndo(bool addStep)
 {
     flushPending();
     m_undoPaused = false;
+    std::optional<std::string> before = std::exchange(m_textBeforeProgram, std::nullopt);
     QTextDocument *document = this->document();
     if (document->isUndoRedoEnabled())
         return;
     document->setUndoRedoEnabled(true);
-    if (stepBackTo && *stepBackTo != bytes())
-        document->appendUndoItem(new WholeTextStep(this, std::move(*stepBackTo)));
+    if (addStep && before && *before != bytes())
+        document->appendUndoItem(new WholeTextStep(this, std::move(*before)));
 }
 
-void Memo::stopUndoIfPaused() const
+// The first edit by the program after pauseUndo. An edit that replaces the
+// whole text hands its old bytes over instead of copying them, which for a
+// large book is the difference between a pause and none.
+void Memo::stopUndoIfPaused(bool replacingAll) const
 {
-    if (m_undoPaused && document()->isUndoRedoEnabled())
-        document()->setUndoRedoEnabled(false);
+    if (!m_undoPaused || !document()->isUndoRedoEnabled())
+        return;
+    if (replacingAll) {
+        m_textBeforeProgram = std::move(const_cast<std::string &>(bytes()));
+        m_bytesValid = false;
+    } else {
+        m_textBeforeProgram = bytes();
+    }
+    document()->setUndoRedoEnabled(false);
 }
 
 void Memo::setFileDropHandler(FileDropHandler handler)

@@ -66,12 +66,12 @@ public:
 
     // A program's long edit of the whole text (a generated book) is no series
     // of undo steps: from pauseUndo on, the first edit by the program stops
-    // the recording (which drops the older steps). resumeUndo records again;
-    // given a text, it adds one step that brings that text back, whose redo
-    // brings back the text as it stands now. When the program made no edit in
-    // between, the user's steps are kept as they were.
+    // the recording (which drops the older steps) and keeps the text as it
+    // was. resumeUndo records again; with addStep, one step brings the kept
+    // text back and its redo the text as it stands now. When the program made
+    // no edit in between, the user's steps are kept as they were.
     void pauseUndo();
-    void resumeUndo(std::optional<std::string> stepBackTo);
+    void resumeUndo(bool addStep);
 
     // With a handler, a drop or paste that carries local files inserts what
     // the handler makes of them, at the drop point or the caret, as one undo
@@ -107,7 +107,7 @@ private:
     std::int32_t documentLength() const;
     const std::string &bytes() const;
     void flushPending() const;
-    void stopUndoIfPaused() const;
+    void stopUndoIfPaused(bool replacingAll) const;
     void replaceAround(QTextCursor &cursor, int start, int end, std::string_view bytes) const;
     void insertAtSelection(std::string_view bytes);
     void replaceWholeText(std::string bytes);
@@ -127,6 +127,8 @@ private:
     // instead of converting the new document back.
     std::optional<std::string> m_wholeTextHint;
     bool m_undoPaused = false;
+    // The text as it was when a paused memo's recording stopped.
+    mutable std::optional<std::string> m_textBeforeProgram;
     FileDropHandler m_fileDropHandler;
 };
 

@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace windows {
 
 markup::Text EditSource::text() const
@@ -86,7 +88,19 @@ void ProgressBarBridge::setPosition(std::int32_t value)
     m_bar.setPosition(value);
 }
 
+namespace {
+
+constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+// Never a slice so short that passes would be most of the work, nor one
+// longer than the target.
+constexpr std::int64_t kShortestSlice = 1 * kNanosecondsPerMillisecond;
+constexpr std::int64_t kLongestSlice =
+    PacedEventPump::kTargetMilliseconds * kNanosecondsPerMillisecond / 2;
+
+} // namespace
+
 PacedEventPump::PacedEventPump()
+    : m_sliceNanoseconds(kLongestSlice)
 {
     m_sinceLastPass.start();
 }
@@ -100,10 +114,19 @@ void PacedEventPump::processMessages()
         return;
     }
     m_offersSinceClockCheck = 0;
-    if (!m_sinceLastPass.hasExpired(kSliceMilliseconds)) {
+    const std::int64_t worked = m_sinceLastPass.nsecsElapsed();
+    if (worked < m_sliceNanoseconds) {
         return;
     }
+    QElapsedTimer pass;
+    pass.start();
     platform::Application::ProcessMessages();
+    // What the pass cost for each nanosecond of the slice before it sets the
+    // next slice: slice and pass together make the target.
+    const double passPerWork = double(pass.nsecsElapsed()) / double(worked);
+    const auto slice = std::int64_t(double(kTargetMilliseconds * kNanosecondsPerMillisecond) /
+                                    (1.0 + passPerWork));
+    m_sliceNanoseconds = std::clamp(slice, kShortestSlice, kLongestSlice);
     m_sinceLastPass.restart();
 }
 

@@ -83,13 +83,10 @@ void TForm1::InsertTextToMemo(std::string_view text)
 
 void TForm1::SpeedButton1Click()
 {
-    // 1. The click that starts while no run is going keeps the output as it
-    //    stands, and the output records no undo steps from the run's first
-    //    edit on: a part of a book is never an undo step.
+    // 1. From the click that starts while no run is going, the output records
+    //    no undo steps: a part of a book is never one.
     const bool outermost = !m_generator.isRunning();
-    std::optional<std::string> outputBefore;
     if (outermost) {
-        outputBefore = Memo2.text();
         Memo2.pauseUndo();
     }
     const std::uint64_t thisClick = ++m_generateClicks;
@@ -111,8 +108,7 @@ void TForm1::SpeedButton1Click()
     //    as it was before the first click, and its redo the book. A run cut
     //    short leaves nothing to undo.
     if (outermost) {
-        const bool finished = m_newestOutcome == markup::RunOutcome::Finished;
-        Memo2.resumeUndo(finished ? std::move(outputBefore) : std::nullopt);
+        Memo2.resumeUndo(m_newestOutcome == markup::RunOutcome::Finished);
     }
 }
 

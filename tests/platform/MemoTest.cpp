@@ -818,7 +818,7 @@ void MemoTest::resumedUndoStepSwapsTheWholeText()
     m_memo->clear();
     for (const char byte : std::string("the\rbook\r\n"))
         m_memo->append(std::string(1, byte));
-    m_memo->resumeUndo(std::string("before tag"));
+    m_memo->resumeUndo(true);
     QTextDocument *document = m_widget->document();
     QCOMPARE(Bytes(m_memo->text()), QByteArray("the\rbook\r\n"));
     QVERIFY(document->isUndoAvailable());
@@ -849,16 +849,16 @@ void MemoTest::pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit()
     m_memo->setText("text");
     m_memo->insert(0, "<BR>");
     m_memo->pauseUndo();
-    m_memo->resumeUndo(std::string("other"));
+    m_memo->resumeUndo(true);
     m_widget->undo();
     QCOMPARE(Bytes(m_memo->text()), QByteArray("text"));
     QVERIFY(!m_widget->document()->isUndoAvailable());
 
-    // Without a text to go back to, a paused program edit leaves no step.
+    // Without a step asked for, a paused program edit leaves none.
     m_memo->insert(0, "<BR>");
     m_memo->pauseUndo();
     m_memo->append("more");
-    m_memo->resumeUndo(std::nullopt);
+    m_memo->resumeUndo(false);
     QCOMPARE(Bytes(m_memo->text()), QByteArray("<BR>textmore"));
     QVERIFY(!m_widget->document()->isUndoAvailable());
 }
