@@ -403,9 +403,13 @@ private:
                 paste = isPaste ? action : paste;
             }
             menu->close();
-            if (paste && paste->isEnabled()) {
+            // With nothing on the clipboard the entry is rightly disabled.
+            const bool nothingToPaste = QGuiApplication::clipboard()->text().isEmpty();
+            if (paste && (paste->isEnabled() || nothingToPaste)) {
                 picked = true;
-                paste->trigger();
+                if (paste->isEnabled()) {
+                    paste->trigger();
+                }
             }
         };
         QTimer poll;
