@@ -339,6 +339,14 @@ void Reader::read(QStringView slice, std::vector<Piece> &out)
     flushText(out);
 }
 
+bool Reader::sameStateAs(const Reader &other) const
+{
+    return m_blocks == other.m_blocks && m_fonts == other.m_fonts &&
+           m_heldBack == other.m_heldBack && m_pendingText == other.m_pendingText &&
+           m_pendingBlank == other.m_pendingBlank && m_lineHasContent == other.m_lineHasContent &&
+           m_lineAlignment == other.m_lineAlignment;
+}
+
 void Reader::finish(std::vector<Piece> &out)
 {
     const qsizetype base = m_consumed - m_heldBack.size();

@@ -82,6 +82,15 @@ public:
     // Characters read but not yet decided.
     qsizetype heldBack() const { return m_heldBack.size(); }
 
+    // Whether the two readers go on alike from here: the same open blocks
+    // and fonts, the same undecided text, the same line state. Where they
+    // are in the text does not count.
+    bool sameStateAs(const Reader &other) const;
+
+    // Moves the reader's place in the text, for text inserted or removed
+    // before it.
+    void shift(qsizetype delta) { m_consumed += delta; }
+
 private:
     struct Attribute
     {

@@ -20,7 +20,15 @@ using markup::preview::Piece;
 using markup::preview::TextStyle;
 
 // Read per step; the time budget is checked between steps.
-constexpr qsizetype kSlice = 8192;
+constexpr qsizetype kSlice = 1024;
+// Cut from the preview's end per step when the rest is read again.
+constexpr int kTrimStep = 16 * 1024;
+// A change whose stretch is longer than this is read again a slice at a
+// time rather than in one step.
+constexpr qsizetype kLargestRepair = 64 * 1024;
+// How many checkpoints past a change the reader may take to come back into
+// step before the rest of the book is read again.
+constexpr int kRepairTries = 4;
 // A checkpoint copies the reader's undecided text; past this size (a '<'
 // that no '>' follows for a long way) the slice keeps none.
 constexpr qsizetype kLargestHeldBack = 64 * 1024;
@@ -69,15 +77,32 @@ PreviewRenderer::PreviewRenderer(PreviewDocument &target)
     : m_target(target)
     , m_cursor(&target)
 {
+    // A preview is never edited: nothing to undo.
+    m_target.setUndoRedoEnabled(false);
     m_target.clear();
     m_cursor = QTextCursor(&m_target);
     m_blockStarts.push_back(0);
     keepCheckpoint();
 }
 
-void PreviewRenderer::sourceChanged(qsizetype from)
+void PreviewRenderer::sourceChanged(qsizetype position, qsizetype removed, qsizetype added)
 {
-    m_dirtyFrom = std::min(m_dirtyFrom, std::max<qsizetype>(0, from));
+    if (!m_change) {
+        m_change = Change{position, position + removed, position + added};
+        return;
+    }
+    // Text outside the changed stretch is unchanged, so its positions map
+    // one to one and two changes make one stretch.
+    const Change &c = *m_change;
+    const qsizetype from = std::min(c.from, position);
+    const qsizetype end = std::max(c.newEnd, position + removed);
+    m_change = Change{from, c.oldEnd + (end - c.newEnd), end + (added - removed)};
+}
+
+void PreviewRenderer::sourceReplaced()
+{
+    // An end that can never match: the whole text is read again.
+    m_change = Change{0, 0, -1};
 }
 
 bool PreviewRenderer::render(const QTextDocument &source, std::chrono::milliseconds budget)
@@ -85,68 +110,164 @@ bool PreviewRenderer::render(const QTextDocument &source, std::chrono::milliseco
     QElapsedTimer clock;
     clock.start();
     const qsizetype length = source.characterCount() - 1;
-    if (m_dirtyFrom != kClean) {
-        // Once the end was read, also a change behind it takes back what the
-        // end decided (an unfinished tag there may now be finished).
-        if (m_dirtyFrom < m_fed || m_finished) {
-            rollBack(std::min(m_dirtyFrom, length));
+    if (m_change) {
+        takeChange(length);
+        if (m_change) {
+            const Change change = *m_change;
+            m_change.reset();
+            const auto after =
+                std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), change.from,
+                                 [](qsizetype p, const Checkpoint &c) { return p < c.fed; });
+            const std::size_t before = std::size_t(std::prev(after) - m_checkpoints.begin());
+            if (!repairInPlace(source, before, change)) {
+                readOnFrom(before);
+            }
         }
-        m_dirtyFrom = kClean;
     }
     if (m_fed > length) {
-        rollBack(length);
+        // The memo changed without telling; read again what no longer is.
+        const auto after =
+            std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), length,
+                             [](qsizetype p, const Checkpoint &c) { return p < c.fed; });
+        readOnFrom(std::size_t(std::prev(after) - m_checkpoints.begin()));
     }
-    while (m_fed < length) {
-        const qsizetype to = std::min(length, m_fed + kSlice);
-        m_pieces.clear();
-        m_reader.read(SourceText(source, m_fed, to), m_pieces);
-        apply(m_pieces);
-        m_fed = to;
-        if (m_reader.heldBack() <= kLargestHeldBack) {
-            keepCheckpoint();
+    while (clock.elapsed() < budget.count()) {
+        if (m_trimTo >= 0) {
+            const int end = m_target.characterCount() - 1;
+            const int from = std::max(m_trimTo, end - kTrimStep);
+            m_cursor.setPosition(from);
+            m_cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            m_cursor.removeSelectedText();
+            if (from == m_trimTo) {
+                m_cursor.setBlockFormat(m_checkpoints.back().blockFormat);
+                m_trimTo = -1;
+            }
+        } else if (m_fed < length) {
+            readSlice(source, length);
+        } else {
+            if (!m_finished) {
+                // What the end of the text decides is shown, but reading goes
+                // on from before it when text is added.
+                markup::preview::Reader atTheEnd = m_reader;
+                m_pieces.clear();
+                atTheEnd.finish(m_pieces);
+                m_cursor.movePosition(QTextCursor::End);
+                apply(m_cursor, m_pieces, m_blockStarts);
+                m_finished = true;
+            }
+            return true;
         }
-        if (clock.elapsed() >= budget.count()) {
-            return false;
+    }
+    return false;
+}
+
+void PreviewRenderer::takeChange(qsizetype length)
+{
+    Change &c = *m_change;
+    if (!m_finished && c.from >= m_fed) {
+        // Beyond what was read: it is read when reading gets there.
+        m_change.reset();
+        return;
+    }
+    c.from = std::min(c.from, m_fed);
+    // A stretch that does not fit the text last read (as when a document
+    // reports its last paragraph end) covers everything from its start.
+    const bool fits = m_finished && m_trimTo < 0 && c.oldEnd >= c.from && c.oldEnd <= m_fed &&
+                      c.newEnd >= c.from && c.newEnd <= length &&
+                      length - c.newEnd == m_fed - c.oldEnd;
+    if (!fits) {
+        c.oldEnd = m_fed;
+        c.newEnd = -1;
+    }
+}
+
+bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t before,
+                                    const Change &change)
+{
+    const Checkpoint &first = m_checkpoints[before];
+    if (change.newEnd < 0 || change.newEnd - first.fed > kLargestRepair) {
+        return false;
+    }
+    const qsizetype delta = change.newEnd - change.oldEnd;
+    markup::preview::Reader reader = first.reader;
+    std::vector<Piece> pieces;
+    qsizetype position = first.fed;
+    std::size_t sync = before + 1;
+    while (sync < m_checkpoints.size() && m_checkpoints[sync].fed < change.oldEnd) {
+        ++sync;
+    }
+    for (int tries = 0; sync < m_checkpoints.size() && tries < kRepairTries; ++tries, ++sync) {
+        const qsizetype to = m_checkpoints[sync].fed + delta;
+        reader.read(SourceText(source, position, to), pieces);
+        position = to;
+        if (!reader.sameStateAs(m_checkpoints[sync].reader)) {
+            continue;
         }
+        // In step again: replace the preview between the two checkpoints.
+        const Checkpoint &last = m_checkpoints[sync];
+        QTextCursor cursor(&m_target);
+        cursor.beginEditBlock();
+        cursor.setPosition(first.documentEnd);
+        const QTextBlockFormat kept = cursor.blockFormat();
+        cursor.setPosition(last.documentEnd, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(kept);
+        std::vector<qsizetype> starts;
+        apply(cursor, pieces, starts);
+        cursor.endEditBlock();
+
+        const int documentDelta = cursor.position() - last.documentEnd;
+        const qsizetype blockDelta = qsizetype(starts.size()) - (last.blocks - first.blocks);
+        const auto firstBlock = m_blockStarts.begin() + first.blocks;
+        const auto following = m_blockStarts.erase(firstBlock, m_blockStarts.begin() + last.blocks);
+        std::for_each(following, m_blockStarts.end(), [&](qsizetype &start) { start += delta; });
+        m_blockStarts.insert(m_blockStarts.begin() + first.blocks, starts.begin(), starts.end());
+
+        m_checkpoints.erase(m_checkpoints.begin() + qsizetype(before) + 1,
+                            m_checkpoints.begin() + qsizetype(sync));
+        for (auto it = m_checkpoints.begin() + qsizetype(before) + 1; it != m_checkpoints.end();
+             ++it) {
+            it->fed += delta;
+            it->documentEnd += documentDelta;
+            it->blocks += blockDelta;
+            it->reader.shift(delta);
+        }
+        m_fed += delta;
+        m_reader.shift(delta);
+        return true;
     }
-    if (!m_finished) {
-        // What the end of the text decides is shown, but the reader goes on
-        // from before it when text is added.
-        markup::preview::Reader atTheEnd = m_reader;
-        m_pieces.clear();
-        atTheEnd.finish(m_pieces);
-        apply(m_pieces);
-        m_finished = true;
+    return false;
+}
+
+void PreviewRenderer::readOnFrom(std::size_t checkpoint)
+{
+    const Checkpoint &from = m_checkpoints[checkpoint];
+    m_reader = from.reader;
+    m_fed = from.fed;
+    m_finished = false;
+    m_blockStarts.resize(std::size_t(from.blocks));
+    // The preview past the checkpoint is cut away a step at a time.
+    m_trimTo = from.documentEnd;
+    m_checkpoints.erase(m_checkpoints.begin() + qsizetype(checkpoint) + 1, m_checkpoints.end());
+}
+
+void PreviewRenderer::readSlice(const QTextDocument &source, qsizetype length)
+{
+    const qsizetype to = std::min(length, m_fed + kSlice);
+    m_pieces.clear();
+    m_reader.read(SourceText(source, m_fed, to), m_pieces);
+    m_cursor.movePosition(QTextCursor::End);
+    apply(m_cursor, m_pieces, m_blockStarts);
+    m_fed = to;
+    if (m_reader.heldBack() <= kLargestHeldBack) {
+        keepCheckpoint();
     }
-    return true;
 }
 
 int PreviewRenderer::blockOf(qsizetype sourcePosition) const
 {
     const auto after = std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), sourcePosition);
     return int(std::max<qsizetype>(0, (after - m_blockStarts.begin()) - 1));
-}
-
-void PreviewRenderer::rollBack(qsizetype position)
-{
-    auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), position,
-                                  [](qsizetype p, const Checkpoint &c) { return p < c.fed; });
-    // The first checkpoint, at 0, is never passed.
-    const Checkpoint &checkpoint = *std::prev(after);
-    m_checkpoints.erase(after, m_checkpoints.end());
-    m_reader = checkpoint.reader;
-    m_fed = checkpoint.fed;
-    m_finished = false;
-    m_blockStarts.resize(std::size_t(checkpoint.blocks));
-    if (checkpoint.documentEnd == 0) {
-        m_target.clear();
-        m_cursor = QTextCursor(&m_target);
-    } else {
-        m_cursor.setPosition(checkpoint.documentEnd);
-        m_cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        m_cursor.removeSelectedText();
-    }
-    m_cursor.setBlockFormat(checkpoint.blockFormat);
 }
 
 void PreviewRenderer::keepCheckpoint()
@@ -189,20 +310,22 @@ QTextCharFormat PreviewRenderer::charFormat(const TextStyle &style)
     return format;
 }
 
-void PreviewRenderer::apply(const std::vector<Piece> &pieces)
+void PreviewRenderer::apply(QTextCursor &cursor, const std::vector<Piece> &pieces,
+                            std::vector<qsizetype> &blockStarts)
 {
-    m_cursor.movePosition(QTextCursor::End);
+    // One change for the layout to follow, not one per piece.
+    cursor.beginEditBlock();
     for (const Piece &piece : pieces) {
         switch (piece.kind) {
         case Piece::Kind::Text:
-            m_cursor.insertText(piece.text, charFormat(piece.style));
+            cursor.insertText(piece.text, charFormat(piece.style));
             break;
         case Piece::Kind::Block:
-            m_cursor.insertBlock(BlockFormat(piece.alignment), QTextCharFormat());
-            m_blockStarts.push_back(piece.offset);
+            cursor.insertBlock(BlockFormat(piece.alignment), QTextCharFormat());
+            blockStarts.push_back(piece.offset);
             break;
         case Piece::Kind::Align:
-            m_cursor.setBlockFormat(BlockFormat(piece.alignment));
+            cursor.setBlockFormat(BlockFormat(piece.alignment));
             break;
         case Piece::Kind::Image: {
             QTextImageFormat format;
@@ -214,11 +337,12 @@ void PreviewRenderer::apply(const std::vector<Piece> &pieces)
             if (piece.height >= 0) {
                 format.setHeight(piece.height);
             }
-            m_cursor.insertImage(format);
+            cursor.insertImage(format);
             break;
         }
         }
     }
+    cursor.endEditBlock();
 }
 
 } // namespace windows

@@ -18,7 +18,7 @@ namespace {
 // How often the preview looks for a change of the markup.
 constexpr int kWatchIntervalMs = 200;
 // How long one pass of reading may hold up input handling.
-constexpr std::chrono::milliseconds kReadBudget{8};
+constexpr std::chrono::milliseconds kReadBudget{4};
 
 const QSize kStartSize(480, 600);
 
@@ -68,7 +68,7 @@ void TForm4::setBookFolder(const QString &folder)
     }
     m_document->setBookFolder(folder);
     // The pictures may be other files now: show the book again.
-    m_renderer.sourceChanged(0);
+    m_renderer.sourceReplaced();
     if (isVisible()) {
         update();
     }
@@ -83,10 +83,11 @@ void TForm4::follow(QTextDocument *source)
 {
     disconnect(m_sourceChanges);
     m_source = source;
-    m_sourceChanges =
-        connect(source, &QTextDocument::contentsChange, this,
-                [this](int position, int, int) { m_renderer.sourceChanged(position); });
-    m_renderer.sourceChanged(0);
+    m_sourceChanges = connect(source, &QTextDocument::contentsChange, this,
+                              [this](int position, int removed, int added) {
+                                  m_renderer.sourceChanged(position, removed, added);
+                              });
+    m_renderer.sourceReplaced();
 }
 
 void TForm4::onShow()
