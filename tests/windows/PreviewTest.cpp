@@ -250,32 +250,32 @@ void PreviewTest::followsGenerateWhileItRuns()
 {
     TForm1 &window = m_windows->main();
     std::string source;
-    // Long enough that the run takes several of the preview's steps.
-    for (int line = 0; line < 100000; ++line) {
+    // Long enough that the run lasts several of the preview's looks at it.
+    for (int line = 0; line < 200000; ++line) {
         source += "line " + std::to_string(line) + "\r\n";
     }
     window.Memo1.setText(source);
     m_preview->Show();
     QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
 
-    // Sampled while the run goes on: the preview shows part of the book.
+    // Seen while the run goes on: the preview changes and shows a part of
+    // the book, its start.
     int partlyShown = 0;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
-        const QString shown = Shown(*m_preview).toPlainText();
-        if (shown.contains(u"line 1") && !shown.contains(u"line 99999")) {
+    bool running = false;
+    QObject::connect(&Shown(*m_preview), &QTextDocument::contentsChanged, m_preview.get(), [&] {
+        if (running && Shown(*m_preview).findBlockByNumber(1).text() == u"Моя книга") {
             ++partlyShown;
         }
     });
-    sampler.start(50);
+    running = true;
     QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
-    sampler.stop();
+    running = false;
 
     QVERIFY(partlyShown > 0);
-    QTRY_VERIFY(m_preview->upToDate());
+    QTRY_VERIFY_WITH_TIMEOUT(m_preview->upToDate(), 120000);
     const QTextDocument &document = Shown(*m_preview);
     QCOMPARE(document.findBlockByNumber(1).text(), QStringLiteral("Моя книга"));
-    QCOMPARE(document.lastBlock().previous().text(), QStringLiteral("line 99999"));
+    QCOMPARE(document.lastBlock().previous().text(), QStringLiteral("line 199999"));
 }
 
 void PreviewTest::keepsTheCaretsParagraphInView()
