@@ -4,8 +4,10 @@
 #include "PreviewDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimerEvent>
@@ -56,6 +58,18 @@ TForm4::TForm4(QWidget *owner, QPlainTextEdit *outputMemo)
     layout->addWidget(m_browser);
 
     connect(m_memo, &QPlainTextEdit::cursorPositionChanged, this, [this] { m_caretMoved = true; });
+
+    // Opened by F9 anywhere in the main window, and from the output memo's
+    // context menu; the shortcut belongs to the main window, the entry to the
+    // memo.
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F9), owner);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { platform::Application::Dispatch([this] { Show(); }); });
+    auto *entry = new QAction(QStringLiteral("Просмотр книги"), m_memo);
+    connect(entry, &QAction::triggered, this,
+            [this] { platform::Application::Dispatch([this] { Show(); }); });
+    m_memo->addAction(entry);
     follow(m_memo->document());
 }
 

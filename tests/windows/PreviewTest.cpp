@@ -2,12 +2,15 @@
 // holds, how it follows the output memo, and the window's own behaviour.
 
 #include "PreviewDocument.h"
+#include "SourceFileDrop.h"
 #include "SpeedButton.h"
 #include "TestSupport.h"
 #include "UPreview.h"
 #include "WindowsFixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -80,6 +83,8 @@ private Q_SLOTS:
     void keepsTheCaretsParagraphInView();
     void opensCentredResizableAboveTheMainWindow();
     void closingHidesItAndItComesBackWhereItWasLeft();
+    void f9AndTheOutputMemosEntryOpenIt();
+    void droppedFilesTellTheUserInTheProgramsBoxes();
 
 private:
     void showBook(const std::string &book);
@@ -344,6 +349,58 @@ void PreviewTest::closingHidesItAndItComesBackWhereItWasLeft()
     QCOMPARE(preview.size(), QSize(300, 400));
     QTRY_VERIFY(preview.upToDate());
     QCOMPARE(Shown(preview).toPlainText(), QStringLiteral("changed while hidden"));
+}
+
+void PreviewTest::f9AndTheOutputMemosEntryOpenIt()
+{
+    TForm1 &window = m_windows->main();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QPlainTextEdit *source = Find<QPlainTextEdit>(window, "Memo1");
+    source->setFocus();
+    QVERIFY(m_preview->isHidden());
+    QTest::keyClick(source, Qt::Key_F9);
+    QVERIFY(m_preview->isVisible());
+    // Nothing typed into the memo that had the focus.
+    QCOMPARE(window.Memo1.text(), std::string());
+
+    QVERIFY(m_preview->close());
+    QAction *entry = nullptr;
+    for (QAction *action : window.Memo2.widget()->actions()) {
+        if (action->text() == u"Просмотр книги") {
+            entry = action;
+        }
+    }
+    QVERIFY(entry);
+    entry->trigger();
+    QVERIFY(m_preview->isVisible());
+}
+
+void PreviewTest::droppedFilesTellTheUserInTheProgramsBoxes()
+{
+    BoxRecorder boxes;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("глава.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xD0\xAF \xE4\xB8\xAD\xE4\xB8\xAD\n");
+    file.close();
+
+    const std::optional<std::string> text =
+        windows::TextOfDroppedFiles({QUrl::fromLocalFile(path)});
+    QVERIFY(text);
+    QCOMPARE(QByteArray::fromStdString(*text), QByteArray("\xDF ??\r\n"));
+    // Told after the text is inserted, once the event loop runs.
+    QVERIFY(boxes.boxes().empty());
+    QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Leafsmith"));
+    QVERIFY(boxes.boxes()[0].text.endsWith(u": 2."));
+
+    QVERIFY(!windows::TextOfDroppedFiles({QUrl::fromLocalFile(folder.path())}));
+    QCOMPARE(boxes.boxes().size(), std::size_t(2));
+    QCOMPARE(boxes.boxes()[1].kind, platform::Application::BoxKind::Error);
+    QCOMPARE(boxes.boxes()[1].caption, QStringLiteral("Leafsmith"));
+    QVERIFY(boxes.boxes()[1].text.contains(folder.path()));
+    QVERIFY(boxes.boxes()[1].text.contains(u"папка"));
 }
 
 QTEST_MAIN(PreviewTest)
