@@ -31,6 +31,10 @@ foreach(size IN ITEMS 16 32 48 64 128 256)
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
             RENAME "${LEAFSMITH_APP_ID}.png")
 endforeach()
+# Any other size, a dock's zoom or a 4K launcher, scales the drawing itself.
+install(FILES "${PROJECT_SOURCE_DIR}/resources/pictures/icons/hicolor/scalable/leafsmith.svg"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+        RENAME "${LEAFSMITH_APP_ID}.svg")
 
 install(FILES "${LEAFSMITH_PACKAGING_DIR}/copyright"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/leafsmith")

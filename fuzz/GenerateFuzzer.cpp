@@ -53,13 +53,13 @@ struct Run
         , output(inputs.previousOutput)
     {}
 
-    fuzzing::FakeText title;
-    fuzzing::FakeText author;
-    fuzzing::FakeText source;
-    fuzzing::FakeMemo output;
-    fuzzing::FakeProgressBar progress;
-    fuzzing::IdlePump pump;
-    fuzzing::FakeMessageBox messages;
+    fakes::FakeTextSource title;
+    fakes::FakeTextSource author;
+    fakes::FakeTextSource source;
+    fakes::FakeMemo output;
+    fakes::FakeProgressBar progress;
+    fakes::FakePump pump;
+    fakes::FakeMessageBox messages;
 
     void generate()
     {
@@ -73,9 +73,9 @@ void CheckNothingToProcess(const Inputs &inputs)
 {
     Run run(inputs);
     run.generate();
-    FUZZ_CHECK(run.messages.messages.size() == 1);
-    FUZZ_CHECK(run.messages.messages.front() == markup::kNothingToProcessMessage);
-    FUZZ_CHECK(run.output.contents() == inputs.previousOutput);
+    FUZZ_CHECK(run.messages.shown.size() == 1);
+    FUZZ_CHECK(run.messages.shown.front() == markup::kNothingToProcessMessage);
+    FUZZ_CHECK(run.output.bytes() == inputs.previousOutput);
     FUZZ_CHECK(run.output.revision() == 0);
     // The run ends before it looks at the title and the author, and the bar
     // keeps the range it had.
@@ -102,8 +102,8 @@ void CheckBook(const Inputs &inputs)
 
     Run run(inputs);
     run.generate();
-    FUZZ_CHECK(run.messages.messages.empty());
-    FUZZ_CHECK(run.output.contents() == expected);
+    FUZZ_CHECK(run.messages.shown.empty());
+    FUZZ_CHECK(run.output.bytes() == expected);
     FUZZ_CHECK(run.progress.min == 0);
     FUZZ_CHECK(run.progress.max == static_cast<std::int32_t>(length) - 1);
     FUZZ_CHECK(run.progress.positions.size() == length);
@@ -114,8 +114,8 @@ void CheckBook(const Inputs &inputs)
 
     // A second run over its own output starts afresh.
     run.generate();
-    FUZZ_CHECK(run.output.contents() == expected);
-    FUZZ_CHECK(run.messages.messages.empty());
+    FUZZ_CHECK(run.output.bytes() == expected);
+    FUZZ_CHECK(run.messages.shown.empty());
 }
 
 } // namespace

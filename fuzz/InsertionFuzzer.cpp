@@ -67,27 +67,27 @@ void CheckInsertText(markup::TextView text, std::int32_t selStart, markup::TextV
 void CheckInsertTextToMemo(const markup::Text &text, std::int32_t selStart, std::int32_t selLength,
                            markup::TextView first, markup::TextView second)
 {
-    fuzzing::FakeMemo memo(text);
+    fakes::FakeMemo memo(text);
     memo.select(selStart, selLength);
     const markup::Insertion expectedFirst = markup::InsertText(text, selStart, first);
 
     markup::InsertTextToMemo(memo, first);
-    FUZZ_CHECK(memo.contents() == expectedFirst.text);
+    FUZZ_CHECK(memo.bytes() == expectedFirst.text);
     FUZZ_CHECK(memo.selStart() == expectedFirst.caret);
     FUZZ_CHECK(memo.selLength() == 0);
     FUZZ_CHECK(memo.caretInView());
     // Nothing to insert leaves no undo step in the memo.
-    FUZZ_CHECK(memo.edits() == (first.empty() ? 0 : 1));
+    FUZZ_CHECK(memo.inserts() == (first.empty() ? 0 : 1));
 
     markup::InsertTextToMemo(memo, second);
     const markup::Insertion expectedSecond =
         markup::InsertText(expectedFirst.text, expectedFirst.caret, second);
-    FUZZ_CHECK(memo.contents() == expectedSecond.text);
+    FUZZ_CHECK(memo.bytes() == expectedSecond.text);
     FUZZ_CHECK(memo.selStart() == expectedFirst.caret);
     FUZZ_CHECK(memo.selLength() == 0);
     const auto split = static_cast<std::size_t>(expectedFirst.caret);
-    FUZZ_CHECK(memo.contents().compare(split, second.size() + first.size(),
-                                       markup::Text(second) + markup::Text(first)) == 0);
+    FUZZ_CHECK(memo.bytes().compare(split, second.size() + first.size(),
+                                    markup::Text(second) + markup::Text(first)) == 0);
 }
 
 } // namespace

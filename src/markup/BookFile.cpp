@@ -104,20 +104,6 @@ std::optional<int> CreateError(const QString &path)
     return std::nullopt;
 }
 
-// Puts every byte on the disk or reports that it did not. Qt's save file
-// takes a short write (a full disk) as success and would commit a truncated
-// file, so the returned length is checked and the data synced before commit.
-bool WriteAll(QSaveFile &file, TextView text)
-{
-    if (!text.empty()) {
-        const auto size = static_cast<qint64>(text.size());
-        if (file.write(text.data(), size) != size) {
-            return false;
-        }
-    }
-    return file.flush() && file.error() == QFileDevice::NoError && ::fsync(file.handle()) == 0;
-}
-
 } // namespace
 
 QString FinalFileName(const QString &chosen)
@@ -132,28 +118,56 @@ QString FinalFileName(const QString &chosen)
 
 void WriteBookFile(const QString &path, TextView text)
 {
+    BookFileWriter writer(path);
+    writer.write(text);
+    writer.commit();
+}
+
+BookFileWriter::BookFileWriter(const QString &path)
+    : m_path(path)
+    , m_file(path)
+{
     if (const auto error = CreateError(path)) {
         ThrowCannotCreate(path, *error);
     }
-
-    QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         ThrowCannotCreate(path, errno != 0 ? errno : EIO);
     }
-    if (!WriteAll(file, text)) {
-        // Discards the temporary file; the old book stays as it was.
-        file.cancelWriting();
-        file.commit();
-        ThrowWriteError();
+}
+
+// Qt's save file takes a short write (a full disk) as success and would
+// commit a truncated file, so every returned length is checked.
+void BookFileWriter::write(TextView text)
+{
+    const auto size = static_cast<qint64>(text.size());
+    if (size > 0 && m_file.write(text.data(), size) != size) {
+        failWriting();
+    }
+}
+
+void BookFileWriter::commit()
+{
+    // Every byte goes to the disk before the rename, or the old book stays.
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError ||
+        ::fsync(m_file.handle()) != 0) {
+        failWriting();
     }
     errno = 0;
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::RenameError) {
-            ThrowCannotCreate(path, errno != 0 ? errno : EIO);
+    if (!m_file.commit()) {
+        if (m_file.error() == QFileDevice::RenameError) {
+            ThrowCannotCreate(m_path, errno != 0 ? errno : EIO);
         }
         ThrowWriteError();
     }
+}
+
+void BookFileWriter::failWriting()
+{
+    // Discards the temporary file; the old book stays as it was.
+    m_file.cancelWriting();
+    m_file.commit();
+    ThrowWriteError();
 }
 
 bool SaveBook(SaveDialog &dialog, OverwriteQuestion &question, TextView text)

@@ -2,6 +2,7 @@
 
 #include "Cp1251Text.h"
 
+#include <QSaveFile>
 #include <QString>
 
 #include <stdexcept>
@@ -27,6 +28,28 @@ QString FinalFileName(const QString &chosen);
 // when the file cannot be created, and "Stream write error" when the write
 // falls short.
 void WriteBookFile(const QString &path, TextView text);
+
+// The same, for a text written piece by piece as it is made: the file
+// appears under `path` only at commit(). Destroyed before that, or after a
+// failure, it leaves an existing file as it was and nothing temporary.
+class BookFileWriter
+{
+public:
+    // Throws SaveError "Cannot create file ...".
+    explicit BookFileWriter(const QString &path);
+
+    // Throws SaveError "Stream write error".
+    void write(TextView text);
+
+    // Puts the text on the disk and renames it into place. Throws SaveError.
+    void commit();
+
+private:
+    [[noreturn]] void failWriting();
+
+    QString m_path;
+    QSaveFile m_file;
+};
 
 class SaveDialog
 {

@@ -4,8 +4,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <algorithm>
 #include <array>
+#include <string>
 
 namespace platform {
 
@@ -14,27 +14,18 @@ namespace {
 constexpr const char *kCodecName = "windows-1251";
 constexpr char16_t kReplacement = u'?';
 
-// The 256 characters the decoder produces, sorted: exactly the characters
-// windows-1251 can hold. Built from the codec itself so the set can never
-// disagree with what encoding and decoding actually do.
-const std::array<char16_t, 256> &representableCharacters()
+std::array<char, 256> AllBytes()
 {
-    static const std::array<char16_t, 256> characters = [] {
-        std::array<char, 256> allBytes{};
-        for (std::size_t byte = 0; byte < allBytes.size(); ++byte)
-            allBytes[byte] = static_cast<char>(byte);
-        QStringDecoder decoder(kCodecName);
-        const QString decoded = decoder.decode(QByteArrayView(allBytes.data(), allBytes.size()));
-        std::array<char16_t, 256> sorted{};
-        // Every byte must decode to one UTF-16 unit; anything else would break
-        // the byte offsets that the memos rely on.
-        Q_ASSERT(decoded.size() == qsizetype(sorted.size()));
-        std::transform(decoded.cbegin(), decoded.cend(), sorted.begin(),
-                       [](QChar c) { return c.unicode(); });
-        std::sort(sorted.begin(), sorted.end());
-        return sorted;
-    }();
-    return characters;
+    std::array<char, 256> bytes{};
+    for (std::size_t byte = 0; byte < bytes.size(); ++byte)
+        bytes[byte] = static_cast<char>(byte);
+    return bytes;
+}
+
+[[noreturn]] void ThrowUnavailable(const std::string &why)
+{
+    throw Cp1251Unavailable("the windows-1251 codec of this Qt " + why +
+                            " (Qt needs ICU for windows-1251)");
 }
 
 // One character of a UTF-16 text: a surrogate pair is one character, an
@@ -86,6 +77,51 @@ QString codePointName(char32_t codePoint)
 
 } // namespace
 
+Cp1251Table::Cp1251Table(const char *codecName)
+{
+    QStringDecoder decoder(codecName, QStringConverter::Flag::Stateless);
+    QStringEncoder encoder(codecName, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid() || !encoder.isValid())
+        ThrowUnavailable("is missing");
+
+    const std::array<char, 256> bytes = AllBytes();
+    const QByteArrayView allBytes(bytes.data(), qsizetype(bytes.size()));
+    const QString decoded = decoder.decode(allBytes);
+    // Byte offsets in the memos and the encoding loops rest on one UTF-16
+    // unit per byte, on ASCII passing unchanged and on no two bytes sharing
+    // a character.
+    if (decoder.hasError() || decoded.size() != qsizetype(bytes.size()))
+        ThrowUnavailable("does not decode every byte to one character");
+    for (std::size_t byte = 0; byte < bytes.size(); ++byte) {
+        const char16_t character = decoded[qsizetype(byte)].unicode();
+        if (byte < 0x80 ? character != byte : character < 0x80 || QChar::isSurrogate(character))
+            ThrowUnavailable("decodes byte " + std::to_string(byte) + " unexpectedly");
+        if (byte >= 0x80 && m_bytes[character] != 0)
+            ThrowUnavailable("decodes two bytes to the same character");
+        m_characters[byte] = character;
+        if (byte >= 0x80)
+            m_bytes[character] = static_cast<unsigned char>(byte);
+    }
+    if (encoder.encode(decoded) != allBytes.toByteArray() || encoder.hasError())
+        ThrowUnavailable("does not encode its own characters back");
+}
+
+const Cp1251Table &Cp1251()
+{
+    static const Cp1251Table table(kCodecName);
+    return table;
+}
+
+std::optional<std::string> Cp1251CodecProblem()
+{
+    try {
+        (void)Cp1251();
+    } catch (const Cp1251Unavailable &error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 UnrepresentableCharacter::UnrepresentableCharacter(char32_t codePoint, qsizetype index)
     : std::runtime_error(codePointName(codePoint).toStdString() +
                          " cannot be written in windows-1251")
@@ -120,13 +156,7 @@ std::string EncodeCp1251Lossy(QStringView text)
 
 bool IsCp1251Representable(char32_t codePoint)
 {
-    if (codePoint < 0x80)
-        return true;
-    if (codePoint > 0xFFFF)
-        return false;
-    const auto &characters = representableCharacters();
-    return std::binary_search(characters.cbegin(), characters.cend(),
-                              static_cast<char16_t>(codePoint));
+    return Cp1251().byteFor(codePoint).has_value();
 }
 
 QString ReplaceUnrepresentable(QStringView text)

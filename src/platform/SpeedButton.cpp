@@ -39,6 +39,11 @@ void SpeedButton::setGlyph(const QPixmap &picture)
     update();
 }
 
+void SpeedButton::setGlyph(const QIcon &picture)
+{
+    setGlyph(PictureAtDensity(picture, devicePixelRatio()));
+}
+
 QSize SpeedButton::sizeHint() const
 {
     if (m_glyph.isNull())

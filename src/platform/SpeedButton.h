@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QPixmap>
 
 namespace platform {
@@ -24,6 +25,9 @@ public:
     QPixmap glyph() const { return m_glyph; }
     // Takes the picture; the colour of its bottom-left pixel becomes transparent.
     void setGlyph(const QPixmap &picture);
+    // Takes the picture at the density of the button's screen: on a screen
+    // at 150% or more, the "@2x" file the icon found beside the named one.
+    void setGlyph(const QIcon &picture);
 
     QSize sizeHint() const override;
 

@@ -29,10 +29,10 @@ TForm3::TForm3(QWidget *owner)
 {
     fixClientSize();
 
-    const QPixmap picture =
-        platform::WithTransparentBottomLeft(QPixmap(QStringLiteral(":/pictures/about-book.png")));
+    const QPixmap picture = platform::WithTransparentBottomLeft(platform::PictureAtDensity(
+        QIcon(QStringLiteral(":/pictures/about-book.png")), devicePixelRatio()));
     ui->Image1->setPixmap(picture);
-    ui->Image1->resize(picture.size());
+    ui->Image1->resize(picture.deviceIndependentSize().toSize());
 
     ui->Label2->setFont(windows::HeadingFont());
     QPalette headingPalette = ui->Label2->palette();

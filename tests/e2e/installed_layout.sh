@@ -44,6 +44,12 @@ for size in 16 32 48 64 128 256; do
         fail "the ${size}x${size} icon is $(file -b "$icon")"
     fi
 done
+icon="$prefix/share/icons/hicolor/scalable/apps/$id.svg"
+if [ ! -f "$icon" ]; then
+    fail "no scalable icon named $id"
+elif command -v file >/dev/null && ! file "$icon" | grep -q "SVG Scalable Vector Graphics image"; then
+    fail "the scalable icon is $(file -b "$icon")"
+fi
 
 entry() { sed -n "s/^$1=//p" "${entries[0]}"; }
 [ "$(entry Icon)" = "$id" ] || fail "the desktop entry's Icon is '$(entry Icon)', not $id"

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringEncoder>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -146,5 +148,59 @@ TEST(Cp1251, LossyEncodingWritesOneQuestionMarkPerCharacter)
         const QString text = fromUnits(c.text);
         EXPECT_EQ(ReplaceUnrepresentable(text), fromUnits(c.replaced));
         EXPECT_EQ(EncodeCp1251Lossy(text), std::string(c.bytes));
+    }
+}
+
+TEST(Cp1251Table, IsUsableWithThisQt)
+{
+    EXPECT_EQ(Cp1251CodecProblem(), std::nullopt);
+}
+
+TEST(Cp1251Table, DecodesEveryByteAsTheCodecDoes)
+{
+    const QString decoded = DecodeCp1251(allBytes());
+    ASSERT_EQ(decoded.size(), 256);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char16_t character = decoded[byte].unicode();
+        EXPECT_EQ(Cp1251().characterFor(static_cast<unsigned char>(byte)), character) << byte;
+        EXPECT_EQ(Cp1251().byteFor(character), static_cast<unsigned char>(byte)) << byte;
+    }
+}
+
+// The table is what the command line encodes with, the codec what the window
+// saves with: for every code point they must give the same byte or both
+// refuse.
+TEST(Cp1251Table, AgreesWithQtsEncoderOnEveryCodePoint)
+{
+    int held = 0;
+    for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+        // A fresh encoder each time: resetState() leaves an ICU encoder's
+        // error flag set once it has refused a character.
+        QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
+        // Surrogate code points go in as a lone unit, which no encoder may
+        // accept either.
+        const QString text = QString::fromUcs4(&codePoint, 1);
+        const QByteArray encoded = encoder.encode(text);
+        const bool accepted = !encoder.hasError() && encoded.size() == 1;
+        const std::optional<unsigned char> byte = Cp1251().byteFor(codePoint);
+        ASSERT_EQ(byte.has_value(), accepted) << "U+" << std::hex << std::uint32_t(codePoint);
+        if (byte) {
+            ASSERT_EQ(static_cast<unsigned char>(encoded[0]), *byte)
+                << "U+" << std::hex << std::uint32_t(codePoint);
+            ++held;
+        }
+    }
+    EXPECT_EQ(held, 256);
+}
+
+TEST(Cp1251Table, RefusesACodecThatIsMissingOrNotOneBytePerCharacter)
+{
+    for (const char *name : {"no-such-codec", "UTF-8", "UTF-16"}) {
+        try {
+            const Cp1251Table table(name);
+            ADD_FAILURE() << name << " accepted";
+        } catch (const Cp1251Unavailable &error) {
+            EXPECT_NE(std::string(error.what()).find("ICU"), std::string::npos) << error.what();
+        }
     }
 }

@@ -120,7 +120,7 @@ TEST(Generation, KeepsLoneLineFeedsInRawMode)
 
 TEST(Generation, ReadsAPipeOfSeveralMegabytesToTheEnd)
 {
-    // Longer than any first read, so the buffer has to grow on the way.
+    // Many reads from a pipe, each shorter than a slice.
     std::string source;
     std::string body;
     for (int line = 0; source.size() < (std::size_t{3} << 20); ++line) {
@@ -134,23 +134,31 @@ TEST(Generation, ReadsAPipeOfSeveralMegabytesToTheEnd)
     EXPECT_TRUE(run.out == Book("T", "A", body)) << "output of " << run.out.size() << " bytes";
 }
 
-// Large enough that the input is mapped and the book lands in memory of
-// its own rather than the ordinary heap.
+// Many slices of a file, in each mode, into a file and to standard output.
 TEST_F(GenerateCommand, WritesABookOfManyMegabytesWhole)
 {
-    const std::string line = std::string(68, 'w') + "\r\n";
-    std::string source;
+    std::string raw;
+    std::string utf8;
     std::string body;
-    while (source.size() < (std::size_t{24} << 20)) {
-        source += line;
-        body += std::string(68, 'w') + "<BR>\r\n";
+    while (raw.size() < (std::size_t{12} << 20)) {
+        // "Жила-была" at the end of 68 letters.
+        raw += std::string(59, 'w') + "\xC6\xE8\xEB\xE0-\xE1\xFB\xEB\xE0\r\n";
+        utf8 += std::string(59, 'w') +
+                "\xD0\x96\xD0\xB8\xD0\xBB\xD0\xB0-\xD0\xB1\xD1\x8B\xD0\xBB\xD0\xB0\n";
+        body += std::string(59, 'w') + "\xC6\xE8\xEB\xE0-\xE1\xFB\xEB\xE0<BR>\r\n";
     }
-    WriteBytes(path("chapter"), source);
+    WriteBytes(path("raw"), raw);
+    WriteBytes(path("utf8"), utf8);
+    const std::string expected = Book("T", "A", body);
 
-    const ToolRun run = RunTool(Generate(
-        "T", "A", {"--raw", "--input", argument("chapter"), "--output", argument("book")}));
+    ToolRun run = RunTool(
+        Generate("T", "A", {"--raw", "--input", argument("raw"), "--output", argument("book")}));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(ReadBytes(path("book")) == Book("T", "A", body));
+    EXPECT_TRUE(ReadBytes(path("book")) == expected);
+
+    run = RunTool(Generate("T", "A", {"--input", argument("utf8")}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes";
 }
 
 TEST_F(GenerateCommand, ReadsTheInputFileAndWritesExactlyTheNamedOutput)
@@ -235,8 +243,19 @@ const FailureCase kFailureCases[] = {
      "x",
      {"U+1F600", "author", "line 1", "column 3"}},
     {"InvalidUtf8Input", Generate("T", "A"), "ok\n\xC3(", {"UTF-8", "input", "line 2"}},
+    {"InputIsAFolder", Generate("T", "A", {"--input", "/tmp"}), "", {"cannot read", "/tmp"}},
     {"InvalidUtf8Title", Generate("\xC0\xFF", "A"), "x", {"UTF-8", "title"}},
     {"EmptyInputFile", Generate("T", "A", {"--input", "/dev/null"}), "x", {kNothingToProcess}},
+    {"ByteOrderMarkAlone", Generate("T", "A"), "\xEF\xBB\xBF", {kNothingToProcess}},
+    // Found only after many slices have gone into the temporary file.
+    {"UnrepresentableAfterMegabytes",
+     Generate("T", "A"),
+     std::string(std::size_t{3} << 20, 'x') + "\n\xD0\x96\xF0\x9F\x98\x80",
+     {"U+1F600", "input", "line 2", "column 2"}},
+    {"CutOffAfterMegabytes",
+     Generate("T", "A"),
+     std::string(std::size_t{3} << 20, 'x') + "\xD0",
+     {"UTF-8", "0xD0", "line 1, column 3145729"}},
     {"MissingInput",
      Generate("T", "A", {"--input", "/nonexistent/chapter"}),
      "",
@@ -260,6 +279,59 @@ TEST_F(GenerateCommand, ReportsAnOutputItCannotCreate)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(target), std::string::npos) << run.err;
     EXPECT_EQ(FolderEntries(m_folder.path()), QStringList{});
+}
+
+TEST(Generation, WritesToStandardOutputAsItGoesAndStopsAtAFault)
+{
+    // Standard output cannot be taken back: it holds the start of the book,
+    // as the manual says.
+    const std::string lines = std::string(std::size_t{2} << 20, 'x') + "\n";
+    const ToolRun run = RunTool(Generate("T", "A"), lines + "\xE4\xB8\xAD");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("U+4E2D at line 2, column 1"), std::string::npos) << run.err;
+    EXPECT_GE(run.out.size(), std::size_t{1} << 20);
+    EXPECT_TRUE(Book("T", "A", lines).starts_with(run.out));
+}
+
+TEST(Generation, ReportsAStandardOutputThatIsFull)
+{
+    const ToolRun run = tooltest::RunToolWithOutputTo(Generate("T", "A"), "x", "/dev/full");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot write to standard output"), std::string::npos) << run.err;
+}
+
+// A disk that fills up while the book is written: the write fails, the old
+// book stays and the temporary file goes.
+TEST_F(GenerateCommand, KeepsTheOldBookWhenTheDiskFills)
+{
+    WriteBytes(path("book"), "previous");
+    const ToolRun run = tooltest::RunToolWithFileSizeLimit(
+        Generate("T", "A", {"--raw", "--output", argument("book")}),
+        std::string(std::size_t{4} << 20, 'x'), std::size_t{1} << 20);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Stream write error"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(path("book")), "previous");
+    EXPECT_EQ(FolderEntries(m_folder.path()), QStringList{QStringLiteral("book")});
+}
+
+// The file loses its end while the program is still reading it: that is a
+// read error with status 1, never a signal.
+TEST_F(GenerateCommand, ReportsAnInputThatShrinksWhileItIsRead)
+{
+    const std::size_t size = std::size_t{16} << 20;
+    WriteBytes(path("chapter"), std::string(size, 'x'));
+    tooltest::RunningTool tool(Generate("T", "A", {"--raw", "--input", argument("chapter")}));
+    // It has opened the file and now waits for its output to be read; it
+    // cannot have read more than a few slices.
+    tool.awaitOutput();
+    ASSERT_TRUE(QFile::resize(path("chapter"), qint64(size / 4)));
+
+    const ToolRun run = tool.finish();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot read \"" + argument("chapter") + "\""), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
+    EXPECT_TRUE(Book("T", "A", std::string(size / 4, 'x')).starts_with(run.out));
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <optional>
 #include <stdexcept>
 
 extern char **environ;
@@ -44,7 +47,27 @@ std::string Utf8(const QString &text)
 
 namespace {
 
-ToolRun RunProgram(std::string program, std::vector<std::string> arguments, std::string_view input)
+int WaitFor(int pid, const std::string &program)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("cannot wait for " + program);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<char *> Argv(std::string &program, std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv{program.data()};
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+ToolRun RunProgram(std::string program, std::vector<std::string> arguments, std::string_view input,
+                   const std::optional<std::string> &outputPath = std::nullopt)
 {
     // Files rather than pipes for the three streams: nothing can block, and
     // the bytes arrive exactly as the program wrote them.
@@ -52,7 +75,9 @@ ToolRun RunProgram(std::string program, std::vector<std::string> arguments, std:
     if (!streams.isValid())
         throw std::runtime_error("no temporary folder for the streams");
     const QByteArray inPath = QFile::encodeName(streams.filePath(QStringLiteral("in")));
-    const QByteArray outPath = QFile::encodeName(streams.filePath(QStringLiteral("out")));
+    const QByteArray outPath = outputPath
+                                   ? QByteArray::fromStdString(*outputPath)
+                                   : QFile::encodeName(streams.filePath(QStringLiteral("out")));
     const QByteArray errPath = QFile::encodeName(streams.filePath(QStringLiteral("err")));
     WriteBytes(streams.filePath(QStringLiteral("in")), input);
 
@@ -64,11 +89,7 @@ ToolRun RunProgram(std::string program, std::vector<std::string> arguments, std:
     posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
 
-    std::vector<char *> argv{program.data()};
-    for (std::string &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
+    std::vector<char *> argv = Argv(program, arguments);
     pid_t pid = 0;
     const int spawnError =
         posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -76,15 +97,10 @@ ToolRun RunProgram(std::string program, std::vector<std::string> arguments, std:
     if (spawnError != 0)
         throw std::runtime_error("cannot start " + program);
 
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            throw std::runtime_error("cannot wait for " + program);
-    }
-
     ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadBytes(streams.filePath(QStringLiteral("out")));
+    run.exitCode = WaitFor(pid, program);
+    if (!outputPath)
+        run.out = ReadBytes(streams.filePath(QStringLiteral("out")));
     run.err = ReadBytes(streams.filePath(QStringLiteral("err")));
     return run;
 }
@@ -101,6 +117,97 @@ ToolRun RunToolFromPipe(const std::vector<std::string> &arguments, std::string_v
     std::vector<std::string> shellArguments{"-c", R"(cat | "$0" "$@")", LEAFSMITH_MARKUP_TOOL};
     shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
     return RunProgram("/bin/sh", std::move(shellArguments), input);
+}
+
+ToolRun RunToolWithOutputTo(const std::vector<std::string> &arguments, std::string_view input,
+                            const std::string &outputPath)
+{
+    return RunProgram(LEAFSMITH_MARKUP_TOOL, arguments, input, outputPath);
+}
+
+ToolRun RunToolWithFileSizeLimit(const std::vector<std::string> &arguments, std::string_view input,
+                                 std::size_t bytes)
+{
+    // The limit is in blocks of 512 bytes; an ignored signal stays ignored
+    // across exec, so the write fails with EFBIG instead.
+    std::vector<std::string> shellArguments{"-c", R"(trap '' XFSZ; ulimit -f "$0"; exec "$@")",
+                                            std::to_string(bytes / 512), LEAFSMITH_MARKUP_TOOL};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
+    return RunProgram("/bin/sh", std::move(shellArguments), input);
+}
+
+RunningTool::RunningTool(const std::vector<std::string> &arguments)
+{
+    if (!m_folder.isValid())
+        throw std::runtime_error("no temporary folder for standard error");
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    const QByteArray errPath = QFile::encodeName(m_folder.filePath(QStringLiteral("err")));
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::string program = LEAFSMITH_MARKUP_TOOL;
+    std::vector<std::string> copies = arguments;
+    std::vector<char *> argv = Argv(program, copies);
+    pid_t pid = 0;
+    const int spawnError =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    m_out = pipeEnds[0];
+    if (spawnError != 0) {
+        ::close(m_out);
+        throw std::runtime_error("cannot start " + program);
+    }
+    m_pid = pid;
+}
+
+RunningTool::~RunningTool()
+{
+    if (m_out >= 0)
+        ::close(m_out);
+    // With its output closed the program ends at its next write, if not
+    // before.
+    if (m_pid > 0) {
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+void RunningTool::awaitOutput()
+{
+    pollfd readable{m_out, POLLIN, 0};
+    while (::poll(&readable, 1, -1) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("cannot wait for output");
+    }
+}
+
+ToolRun RunningTool::finish()
+{
+    ToolRun run;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(m_out, buffer, sizeof buffer);
+        if (count > 0)
+            run.out.append(buffer, std::size_t(count));
+        else if (count == 0)
+            break;
+        else if (errno != EINTR)
+            throw std::runtime_error("cannot read the output");
+    }
+    ::close(m_out);
+    m_out = -1;
+    run.exitCode = WaitFor(m_pid, LEAFSMITH_MARKUP_TOOL);
+    m_pid = -1;
+    run.err = ReadBytes(m_folder.filePath(QStringLiteral("err")));
+    return run;
 }
 
 } // namespace tooltest

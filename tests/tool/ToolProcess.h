@@ -23,6 +23,37 @@ ToolRun RunTool(const std::vector<std::string> &arguments, std::string_view inpu
 // The same, but standard input is a pipe, whose size is not known up front.
 ToolRun RunToolFromPipe(const std::vector<std::string> &arguments, std::string_view input);
 
+// Standard output goes to the named file (such as /dev/full); `out` stays
+// empty.
+ToolRun RunToolWithOutputTo(const std::vector<std::string> &arguments, std::string_view input,
+                            const std::string &outputPath);
+
+// No file the program writes may grow beyond `bytes`: a write past that fails
+// as on a full disk (the signal that would end the program is ignored).
+ToolRun RunToolWithFileSizeLimit(const std::vector<std::string> &arguments, std::string_view input,
+                                 std::size_t bytes);
+
+// The program running, its standard output a pipe that only this side
+// drains: until it does, the program stops at its first large write.
+class RunningTool
+{
+public:
+    explicit RunningTool(const std::vector<std::string> &arguments);
+    ~RunningTool();
+    RunningTool(const RunningTool &) = delete;
+    RunningTool &operator=(const RunningTool &) = delete;
+
+    // Waits until the program has written something.
+    void awaitOutput();
+    // Reads standard output to its end and waits for the program.
+    ToolRun finish();
+
+private:
+    int m_pid = -1;
+    int m_out = -1;
+    QTemporaryDir m_folder; // standard error goes to a file in it
+};
+
 std::string ReadBytes(const QString &path);
 void WriteBytes(const QString &path, std::string_view bytes);
 

@@ -3,8 +3,6 @@
 #include "Cp1251.h"
 #include "SaveDialog.h"
 
-#include <QTest>
-
 BoxRecorder::BoxRecorder()
 {
     platform::Application::SetBoxHook([this](const platform::Application::BoxRequest &request) {
@@ -34,12 +32,4 @@ SaveDialogStandIn::~SaveDialogStandIn()
 std::string Cp1251(const char *utf8)
 {
     return platform::EncodeCp1251(QString::fromUtf8(utf8));
-}
-
-void TypeText(QWidget *widget, const QString &text)
-{
-    for (const QChar character : text) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character),
-                            Qt::NoModifier);
-    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Application.h"
+#include "Bytes.h"
+#include "Widgets.h"
 
 #include <QString>
 #include <QWidget>
@@ -9,16 +11,8 @@
 #include <string>
 #include <vector>
 
-// Finds a window's control by its published name; fails the test loudly
-// rather than crash when the name is wrong.
-template <typename Control> Control *Find(QWidget &window, const char *name)
-{
-    auto *control = window.findChild<Control *>(QString::fromLatin1(name));
-    if (!control) {
-        qFatal("no control %s", name);
-    }
-    return control;
-}
+using testsupport::Find;
+using testsupport::TypeText;
 
 // Records the modal boxes the program shows instead of showing them, and
 // answers questions with a preset answer.
@@ -52,16 +46,15 @@ public:
     ~SaveDialogStandIn();
 
     void willAnswer(std::optional<QString> answer) { m_answer = std::move(answer); }
+    // The user types a name in the dialog, then presses Cancel: the program
+    // is told that nothing was chosen, whatever the name was.
+    void willPickThenCancel(const QString & /*name*/) { m_answer.reset(); }
     const std::vector<QString> &proposedNames() const { return m_proposed; }
 
 private:
     std::optional<QString> m_answer;
     std::vector<QString> m_proposed;
 };
-
-// Types the text into the widget key by key, any character, as a keyboard
-// with that layout would (QTest::keyClicks only knows Latin-1 keys).
-void TypeText(QWidget *widget, const QString &text);
 
 // Windows-1251 bytes written as UTF-8 in the test source.
 std::string Cp1251(const char *utf8);

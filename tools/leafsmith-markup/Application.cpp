@@ -6,7 +6,10 @@
 #include "Streams.h"
 #include "Usage.h"
 
+#include "Cp1251.h"
+
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 #include <variant>
@@ -24,9 +27,15 @@ void PrintError(std::string_view text)
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-void PrintFailure(std::string_view message)
+// In pieces, so that reporting a failure allocates nothing and cannot fail
+// in turn when memory ran out.
+void PrintFailure(std::string_view message, std::string_view detail = {})
 {
-    PrintError(std::string(kProgramName) + ": " + std::string(message) + "\n");
+    PrintError(kProgramName);
+    PrintError(": ");
+    PrintError(message);
+    PrintError(detail);
+    PrintError("\n");
 }
 
 int Execute(const HelpRequest &)
@@ -49,15 +58,31 @@ int Execute(const UsageError &error)
     return kExitUsage;
 }
 
+// The commands that make windows-1251 text need Qt's codec, which a Qt
+// built without ICU lacks: better said at once than found out part-way.
+void RequireCodec()
+{
+    if (const std::optional<std::string> problem = platform::Cp1251CodecProblem())
+        throw CommandError(*problem);
+}
+
 int Execute(const GenerateRequest &request)
 {
-    const ByteBuffer source = ReadSource(request.inputPath);
-    WriteResult(request.outputPath, GenerateBookText(request, source.view()));
+    RequireCodec();
+    SourceFile source(request.inputPath);
+    if (request.outputPath) {
+        OutputFile output(*request.outputPath);
+        GenerateBook(request, source, output);
+    } else {
+        StandardOutput output;
+        GenerateBook(request, source, output);
+    }
     return kExitSuccess;
 }
 
 int Execute(const TagRequest &request)
 {
+    RequireCodec();
     WriteToStandardOutput(BuildTagText(request));
     return kExitSuccess;
 }
@@ -66,15 +91,22 @@ int Execute(const TagRequest &request)
 
 int RunCommandLine(std::span<const std::string_view> arguments)
 {
-    const ParsedCommand command = ParseArguments(arguments);
+    // Whatever goes wrong ends the command with a message and status 1;
+    // nothing may escape to std::terminate.
     try {
+        const ParsedCommand command = ParseArguments(arguments);
         return std::visit([](const auto &request) { return Execute(request); }, command);
     } catch (const NothingToProcess &error) {
-        PrintError(std::string(error.what()) + "\n");
+        PrintError(error.what());
+        PrintError("\n");
     } catch (const CommandError &error) {
         PrintFailure(error.what());
     } catch (const std::bad_alloc &) {
         PrintFailure("out of memory");
+    } catch (const std::exception &error) {
+        PrintFailure("internal error: ", error.what());
+    } catch (...) {
+        PrintFailure("internal error");
     }
     return kExitFailure;
 }

@@ -2,11 +2,21 @@
 
 #include "CommandError.h"
 #include "TextConversion.h"
+#include "Utf8Converter.h"
 
 #include "BookText.h"
+#include "Cp1251.h"
 #include "Tags.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace cli {
 
@@ -28,6 +38,111 @@ BuildParameterTag(const TagRequest &request, const std::array<std::string_view, 
     return build(values[0], values[1], values[2]);
 }
 
+// A slice of the source: large enough that system calls cost little, small
+// enough to stay in the cache with the book it turns into.
+constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
+// The book goes out in writes of at least this much.
+constexpr std::size_t kWriteBytes = std::size_t{256} << 10;
+
+// Collects the book and hands it to the output in large writes. After every
+// call it holds less than kWriteBytes, so room() always has space for one
+// converted slice.
+class BookBuffer
+{
+public:
+    BookBuffer(BookOutput &output, std::size_t sliceRoom)
+        : m_output(output)
+        , m_capacity(kWriteBytes + sliceRoom)
+        , m_data(std::make_unique_for_overwrite<char[]>(m_capacity))
+    {}
+
+    void append(markup::TextView bytes)
+    {
+        while (!bytes.empty()) {
+            const std::size_t count = std::min(bytes.size(), kWriteBytes - m_size);
+            std::memcpy(m_data.get() + m_size, bytes.data(), count);
+            bytes.remove_prefix(count);
+            m_size += count;
+            writeWhenFull();
+        }
+    }
+
+    char *room() { return m_data.get() + m_size; }
+
+    // The bytes up to `end` in room() are written.
+    void grow(const char *end)
+    {
+        m_size = static_cast<std::size_t>(end - m_data.get());
+        writeWhenFull();
+    }
+
+    void flush()
+    {
+        m_output.write({m_data.get(), m_size});
+        m_size = 0;
+    }
+
+private:
+    void writeWhenFull()
+    {
+        if (m_size >= kWriteBytes)
+            flush();
+    }
+
+    BookOutput &m_output;
+    std::size_t m_capacity;
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
+// Copies windows-1251 bytes as they stand, with "<BR>" before every CR.
+// `out` has room for five bytes per byte of the slice, and sixteen more: the
+// copy goes sixteen bytes at a time, and what passes a CR is overwritten.
+char *AppendWithBreaks(markup::TextView slice, char *out)
+{
+    const char *p = slice.data();
+    const char *const end = p + slice.size();
+    const auto breakBeforeCr = [&] {
+        std::memcpy(out, markup::kBreakTag.data(), markup::kBreakTag.size());
+        out += markup::kBreakTag.size();
+        *out++ = markup::kCr;
+        ++p;
+    };
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(markup::kCr);
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), chunk);
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        const int plain = crs == 0 ? 16 : __builtin_ctz(crs);
+        p += plain;
+        out += plain;
+        if (crs != 0)
+            breakBeforeCr();
+    }
+#endif
+    while (p != end) {
+        if (*p == markup::kCr)
+            breakBeforeCr();
+        else
+            *out++ = *p++;
+    }
+    return out;
+}
+
+// Reads until the buffer holds at least `wanted` bytes or the source ends.
+std::size_t ReadAtLeast(ByteSource &source, char *buffer, std::size_t capacity, std::size_t wanted)
+{
+    std::size_t size = 0;
+    while (size < wanted) {
+        const std::size_t count = source.read(buffer + size, capacity - size);
+        if (count == 0)
+            break;
+        size += count;
+    }
+    return size;
+}
+
 } // namespace
 
 std::string NothingToProcessMessage()
@@ -35,20 +150,39 @@ std::string NothingToProcessMessage()
     return Cp1251ToUtf8(markup::kNothingToProcessMessage);
 }
 
-markup::Text GenerateBookText(const GenerateRequest &request, markup::TextView source)
+void GenerateBook(const GenerateRequest &request, ByteSource &source, BookOutput &output)
 {
+    const auto slice = std::make_unique_for_overwrite<char[]>(kSliceBytes);
+
     // Checked first, like the window does: with nothing to process the
-    // title and the author are never looked at.
-    if (source.empty())
+    // title and the author are never looked at. A byte order mark alone is
+    // no text, so the source is read far enough to see past one.
+    std::string_view part(slice.get(),
+                          ReadAtLeast(source, slice.get(), kSliceBytes, kByteOrderMark.size() + 1));
+    if (!request.raw && part.starts_with(kByteOrderMark))
+        part.remove_prefix(kByteOrderMark.size());
+    if (part.empty())
         throw NothingToProcess(NothingToProcessMessage());
 
-    if (request.raw)
-        return markup::ComposeBookText(request.title, request.author, source);
+    const markup::Text title = request.raw ? request.title : Utf8ToCp1251(request.title, "title");
+    const markup::Text author =
+        request.raw ? request.author : Utf8ToCp1251(request.author, "author");
+    std::optional<Utf8Converter> converter;
+    if (!request.raw)
+        converter.emplace(platform::Cp1251(), "input", LineBreaks::Book);
 
-    const markup::Text title = Utf8ToCp1251(request.title, "title");
-    const markup::Text author = Utf8ToCp1251(request.author, "author");
-    const markup::Text body = ConvertLineFeeds(Utf8ToCp1251(source, "input"));
-    return markup::ComposeBookText(title, author, body);
+    output.open();
+    BookBuffer book(output, Utf8Converter::MaxOutput(kSliceBytes));
+    book.append(markup::ComposeBookText(title, author, {}));
+    while (!part.empty()) {
+        book.grow(converter ? converter->convert(part, book.room())
+                            : AppendWithBreaks(part, book.room()));
+        part = {slice.get(), source.read(slice.get(), kSliceBytes)};
+    }
+    if (converter)
+        converter->finish();
+    book.flush();
+    output.finish();
 }
 
 markup::Text BuildTagText(const TagRequest &request)

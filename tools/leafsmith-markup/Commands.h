@@ -1,19 +1,23 @@
 #pragma once
 
 #include "ArgumentParser.h"
+#include "Streams.h"
 
 #include "Cp1251Text.h"
 
 #include <string>
 
-// The two commands on bytes in memory; reading and writing is the caller's.
 namespace cli {
 
-// The book text, windows-1251, for a generate request and the source bytes
-// it read. Throws NothingToProcess when the source is empty and, outside raw
-// mode, CommandError when a text is not UTF-8 or holds a character
-// windows-1251 cannot hold.
-markup::Text GenerateBookText(const GenerateRequest &request, markup::TextView source);
+// Writes the book for a generate request as it reads the source: the title
+// line and the author line, then the body slice by slice, in constant
+// memory. Throws NothingToProcess, before anything is opened for writing,
+// when the source is empty (or, outside raw mode, holds a byte order mark
+// alone); CommandError when the source cannot be read, the book cannot be
+// written or, outside raw mode, a text is not UTF-8 or holds a character
+// windows-1251 cannot hold. The output may then hold part of a book: a file
+// output discards it, standard output cannot.
+void GenerateBook(const GenerateRequest &request, ByteSource &source, BookOutput &output);
 
 // The tag, windows-1251. Throws CommandError outside raw mode for a value
 // that is not UTF-8 or that windows-1251 cannot hold.

@@ -2,109 +2,115 @@
 
 #include "CommandError.h"
 
-#include "BookFile.h"
-
-#include <QFile>
-
-#include <cstring>
-
 namespace cli {
 
 namespace {
 
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
-constexpr std::size_t kMinimumBlock = std::size_t{1} << 20;
 
 std::string Utf8(const QString &text)
 {
     return text.toStdString();
 }
 
-[[noreturn]] void FailToRead(const QString &name, const QFile &file)
+void OpenStandardOutput(QFile &out)
 {
-    throw CommandError("cannot read " + Utf8(name) + ": " + Utf8(file.errorString()));
-}
-
-} // namespace
-
-ByteBuffer ReadSource(const std::optional<std::string> &path)
-{
-    auto file = std::make_unique<QFile>();
-    QString name;
-    // Unbuffered: large reads go straight into our buffer, not through Qt's.
-    const QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
-    bool opened = false;
-    if (path) {
-        file->setFileName(QFile::decodeName(path->c_str()));
-        name = u'"' + file->fileName() + u'"';
-        opened = file->open(mode);
-    } else {
-        name = QStringLiteral("standard input");
-        opened = file->open(kStandardInput, mode, QFileDevice::DontCloseHandle);
-    }
-    if (!opened)
-        FailToRead(name, *file);
-
-    ByteBuffer buffer;
-    const qint64 knownSize = file->size(); // 0 for pipes and terminals
-    if (path && knownSize > 0 && !file->isSequential()) {
-        if (const uchar *mapped = file->map(0, knownSize)) {
-            buffer.m_view = {reinterpret_cast<const char *>(mapped),
-                             static_cast<std::size_t>(knownSize)};
-            buffer.m_mappedFile = std::move(file);
-            return buffer;
-        }
-    }
-
-    // Read to the end: in one call when the size is known (one byte more, so
-    // the end shows without growing), else growing by doubling.
-    std::size_t capacity = knownSize > 0 ? static_cast<std::size_t>(knownSize) + 1 : kMinimumBlock;
-    std::size_t size = 0;
-    buffer.m_data = std::make_unique_for_overwrite<char[]>(capacity);
-    for (;;) {
-        if (size == capacity) {
-            const std::size_t grown = capacity * 2;
-            auto larger = std::make_unique_for_overwrite<char[]>(grown);
-            std::memcpy(larger.get(), buffer.m_data.get(), size);
-            buffer.m_data = std::move(larger);
-            capacity = grown;
-        }
-        const qint64 count =
-            file->read(buffer.m_data.get() + size, static_cast<qint64>(capacity - size));
-        if (count < 0)
-            FailToRead(name, *file);
-        if (count == 0)
-            break;
-        size += static_cast<std::size_t>(count);
-    }
-    buffer.m_view = {buffer.m_data.get(), size};
-    return buffer;
-}
-
-void WriteToStandardOutput(markup::TextView bytes)
-{
-    QFile out;
     if (!out.open(kStandardOutput, QIODevice::WriteOnly | QIODevice::Unbuffered,
                   QFileDevice::DontCloseHandle)) {
         throw CommandError("cannot write to standard output: " + Utf8(out.errorString()));
     }
+}
+
+void Write(QFile &out, markup::TextView bytes)
+{
     const auto size = static_cast<qint64>(bytes.size());
     if (size > 0 && out.write(bytes.data(), size) != size)
         throw CommandError("cannot write to standard output: " + Utf8(out.errorString()));
 }
 
-void WriteResult(const std::optional<std::string> &path, markup::TextView bytes)
+} // namespace
+
+SourceFile::SourceFile(const std::optional<std::string> &path)
 {
-    if (!path) {
-        WriteToStandardOutput(bytes);
-        return;
+    // Unbuffered: reads go straight into the caller's slice, not through Qt's.
+    const QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+    bool opened = false;
+    if (path) {
+        m_file.setFileName(QFile::decodeName(path->c_str()));
+        m_name = u'"' + m_file.fileName() + u'"';
+        opened = m_file.open(mode);
+    } else {
+        m_name = QStringLiteral("standard input");
+        opened = m_file.open(kStandardInput, mode, QFileDevice::DontCloseHandle);
     }
+    if (!opened)
+        fail(Utf8(m_file.errorString()));
+    // Pipes and terminals have no size to hold them to.
+    if (!m_file.isSequential())
+        m_expected = m_file.size() - m_file.pos();
+}
+
+std::size_t SourceFile::read(char *buffer, std::size_t capacity)
+{
+    const qint64 count = m_file.read(buffer, static_cast<qint64>(capacity));
+    if (count < 0)
+        fail(Utf8(m_file.errorString()));
+    m_read += count;
+    if (count == 0 && m_expected && m_read < *m_expected) {
+        fail("it ended after " + std::to_string(m_read) + " of its " + std::to_string(*m_expected) +
+             " bytes; it was cut short while it was read");
+    }
+    return static_cast<std::size_t>(count);
+}
+
+void SourceFile::fail(const std::string &why) const
+{
+    throw CommandError("cannot read " + Utf8(m_name) + ": " + why);
+}
+
+void StandardOutput::open()
+{
+    OpenStandardOutput(m_out);
+}
+
+void StandardOutput::write(markup::TextView bytes)
+{
+    Write(m_out, bytes);
+}
+
+void OutputFile::open()
+{
     try {
-        markup::WriteBookFile(QFile::decodeName(path->c_str()), bytes);
+        m_writer.emplace(QFile::decodeName(m_path.c_str()));
     } catch (const markup::SaveError &error) {
         throw CommandError(error.what());
     }
+}
+
+void OutputFile::write(markup::TextView bytes)
+{
+    try {
+        m_writer->write(bytes);
+    } catch (const markup::SaveError &error) {
+        throw CommandError(error.what());
+    }
+}
+
+void OutputFile::finish()
+{
+    try {
+        m_writer->commit();
+    } catch (const markup::SaveError &error) {
+        throw CommandError(error.what());
+    }
+}
+
+void WriteToStandardOutput(markup::TextView bytes)
+{
+    QFile out;
+    OpenStandardOutput(out);
+    Write(out, bytes);
 }
 
 } // namespace cli

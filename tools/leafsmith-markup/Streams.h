@@ -2,42 +2,88 @@
 
 #include "Cp1251Text.h"
 
+#include "BookFile.h"
+
 #include <QFile>
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 
-// Whole-file input and output for the command line, in as few system calls
-// as the data allows. Paths are the raw bytes of the command line.
+// Where generate reads the source and writes the book, a slice at a time.
+// Paths are the raw bytes of the command line.
 namespace cli {
 
-// All bytes of a source. A regular file is mapped rather than read: copying
-// it and touching every page of a fresh buffer costs far more than the
-// markup itself. Other sources are read into a buffer that is not
-// zero-filled first.
-class ByteBuffer
+class ByteSource
 {
 public:
-    markup::TextView view() const { return m_view; }
-
-private:
-    friend ByteBuffer ReadSource(const std::optional<std::string> &path);
-    std::unique_ptr<QFile> m_mappedFile; // the mapping lives as long as the file
-    std::unique_ptr<char[]> m_data;
-    markup::TextView m_view;
+    virtual ~ByteSource() = default;
+    // Reads up to `capacity` bytes and returns how many; 0 only at the end.
+    // Throws CommandError.
+    virtual std::size_t read(char *buffer, std::size_t capacity) = 0;
 };
 
-// All bytes of the file, or of standard input without a path. Throws
-// CommandError when the source cannot be opened or read.
-ByteBuffer ReadSource(const std::optional<std::string> &path);
+class BookOutput
+{
+public:
+    virtual ~BookOutput() = default;
+    // Called once there is something to write, before the first write.
+    virtual void open() = 0;
+    virtual void write(markup::TextView bytes) = 0;
+    // The whole book is written. Throws CommandError, as the others do.
+    virtual void finish() = 0;
+};
 
-// Writes the bytes under exactly the name given, replacing an existing file
-// only once everything is written; or to standard output without a path.
-// Throws CommandError.
-void WriteResult(const std::optional<std::string> &path, markup::TextView bytes);
+// A file, or standard input without a path. Read with read(), never mapped:
+// a file cut short while it is read ends in an error, not in a signal.
+class SourceFile : public ByteSource
+{
+public:
+    // Throws CommandError when the source cannot be opened.
+    explicit SourceFile(const std::optional<std::string> &path);
+    std::size_t read(char *buffer, std::size_t capacity) override;
 
+private:
+    [[noreturn]] void fail(const std::string &why) const;
+
+    QFile m_file;
+    QString m_name;
+    // What a regular file still held when it was opened; reading must get
+    // all of it.
+    std::optional<qint64> m_expected;
+    qint64 m_read = 0;
+};
+
+// The book as it is made; a failure part-way leaves what was written.
+class StandardOutput : public BookOutput
+{
+public:
+    void open() override;
+    void write(markup::TextView bytes) override;
+    void finish() override {}
+
+private:
+    QFile m_out;
+};
+
+// Exactly the named file, replaced only once the whole book is written and
+// on the disk; a failure leaves the old file and nothing temporary.
+class OutputFile : public BookOutput
+{
+public:
+    explicit OutputFile(std::string path)
+        : m_path(std::move(path))
+    {}
+    void open() override;
+    void write(markup::TextView bytes) override;
+    void finish() override;
+
+private:
+    std::string m_path;
+    std::optional<markup::BookFileWriter> m_writer;
+};
+
+// For the short outputs: help, version, tags. Throws CommandError.
 void WriteToStandardOutput(markup::TextView bytes);
 
 } // namespace cli

@@ -1,0 +1,182 @@
+// The generate pipeline on a source in memory that hands its bytes over in
+// small reads, the way a pipe does, so that every slice boundary the
+// pipeline must cope with can be put where it hurts.
+
+#include "CommandError.h"
+#include "Commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kHeader =
+    R"(<DIV ALIGN="CENTER"><FONT COLOR="000000" SIZE="3" FACE="Zovov Izude" > "<BR>)";
+
+std::string Book(const std::string &title, const std::string &author, const std::string &body)
+{
+    return kHeader + title + "<BR><BR>\r\n" + author + "<BR><BR>\r\n" + body;
+}
+
+class ChoppedSource : public cli::ByteSource
+{
+public:
+    ChoppedSource(std::string bytes, std::size_t readLength)
+        : m_bytes(std::move(bytes))
+        , m_readLength(readLength)
+    {}
+
+    std::size_t read(char *buffer, std::size_t capacity) override
+    {
+        const std::size_t count = std::min({capacity, m_readLength, m_bytes.size() - m_at});
+        std::copy_n(m_bytes.data() + m_at, count, buffer);
+        m_at += count;
+        return count;
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_readLength;
+    std::size_t m_at = 0;
+};
+
+struct RecordedOutput : cli::BookOutput
+{
+    void open() override { opened = true; }
+    void write(markup::TextView bytes) override
+    {
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(finished);
+        text += bytes;
+    }
+    void finish() override { finished = true; }
+
+    bool opened = false;
+    bool finished = false;
+    std::string text;
+};
+
+cli::GenerateRequest Request(bool raw, std::string title = "T", std::string author = "A")
+{
+    return {std::move(title), std::move(author), std::nullopt, std::nullopt, raw};
+}
+
+struct BookCase
+{
+    const char *name;
+    bool raw;
+    std::string source;
+    std::string body;
+};
+
+class Generation : public testing::TestWithParam<BookCase>
+{
+};
+
+TEST_P(Generation, IsTheSameForReadsOfAnyLength)
+{
+    for (const std::size_t readLength :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{1} << 20}) {
+        ChoppedSource source(GetParam().source, readLength);
+        RecordedOutput output;
+        cli::GenerateBook(Request(GetParam().raw), source, output);
+        EXPECT_TRUE(output.finished);
+        EXPECT_EQ(output.text, Book("T", "A", GetParam().body)) << "reads of " << readLength;
+    }
+}
+
+const BookCase kBookCases[] = {
+    {"RawCrLfAndLoneBreaks", true, "x\r\ny\rz\n", "x<BR>\r\ny<BR>\rz\n"},
+    // In windows-1251 these three bytes are letters, not a byte order mark.
+    {"RawByteOrderMarkBytesAreText", true, "\xEF\xBB\xBF", "\xEF\xBB\xBF"},
+    {"Utf8ByteOrderMarkDropped", false, "\xEF\xBB\xBFok\n", "ok<BR>\r\n"},
+    // "Ёж —\n€" with CR LF, a lone LF and a lone CR.
+    {"Utf8Mixed", false, "\xD0\x81\xD0\xB6 \xE2\x80\x94\r\n\xE2\x82\xAC\n\r.",
+     "\xA8\xE6 \x97<BR>\r\n\x88<BR>\r\n<BR>\r."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Generation, testing::ValuesIn(kBookCases),
+                         [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(GenerateBook, WritesABookOfManySlicesInPieces)
+{
+    std::string source;
+    std::string body;
+    while (source.size() < (std::size_t{3} << 20)) {
+        source += "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 x\n"; // "Глава x"
+        body += "\xC3\xEB\xE0\xE2\xE0 x<BR>\r\n";
+    }
+    ChoppedSource chopped(source, 100000);
+    RecordedOutput output;
+    cli::GenerateBook(Request(false), chopped, output);
+    EXPECT_TRUE(output.text == Book("T", "A", body)) << output.text.size() << " bytes";
+}
+
+struct NothingCase
+{
+    const char *name;
+    bool raw;
+    std::string source;
+};
+
+class FindsNothingToProcess : public testing::TestWithParam<NothingCase>
+{
+};
+
+TEST_P(FindsNothingToProcess, BeforeOpeningTheOutput)
+{
+    // Bytes one at a time: the byte order mark arrives over three reads.
+    ChoppedSource source(GetParam().source, 1);
+    RecordedOutput output;
+    // A title that cannot be encoded is never looked at.
+    EXPECT_THROW(cli::GenerateBook(Request(GetParam().raw, "\xE4\xB8\xAD"), source, output),
+                 cli::NothingToProcess);
+    EXPECT_FALSE(output.opened);
+}
+
+const NothingCase kNothingCases[] = {
+    {"Empty", false, ""},
+    {"EmptyRaw", true, ""},
+    {"ByteOrderMarkAlone", false, "\xEF\xBB\xBF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FindsNothingToProcess, testing::ValuesIn(kNothingCases),
+                         [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(GenerateBook, RefusesABadTitleOrAuthorBeforeOpeningTheOutput)
+{
+    for (const auto &[title, author] : {std::pair{"\xE4\xB8\xAD"s, "A"s}, {"T"s, "\xC0"s}}) {
+        ChoppedSource source("x", 1);
+        RecordedOutput output;
+        EXPECT_THROW(cli::GenerateBook(Request(false, title, author), source, output),
+                     cli::CommandError);
+        EXPECT_FALSE(output.opened);
+    }
+}
+
+TEST(GenerateBook, StopsAtAFaultWithoutFinishing)
+{
+    // The fault lies beyond the first writes: what went before has been
+    // handed on, the book is never finished.
+    std::string source(std::size_t{1} << 20, 'a');
+    source += "\n\xD0\x96\xE4\xB8\xAD";
+    ChoppedSource chopped(source, 65536);
+    RecordedOutput output;
+    try {
+        cli::GenerateBook(Request(false), chopped, output);
+        FAIL() << "no error";
+    } catch (const cli::CommandError &error) {
+        EXPECT_STREQ(error.what(), "the input holds U+4E2D at line 2, column 2, which "
+                                   "windows-1251 has no character for");
+    }
+    EXPECT_FALSE(output.finished);
+    EXPECT_GT(output.text.size(), 0u);
+    EXPECT_TRUE(Book("T", "A", source).starts_with(output.text));
+}
+
+} // namespace
