@@ -19,6 +19,8 @@ namespace {
 
 // How often the preview looks for a change of the markup.
 constexpr int kWatchIntervalMs = 200;
+// An edit inside the book is shown once the user has not typed for this long.
+constexpr qint64 kTypingPauseMs = 300;
 // How long one pass of reading may hold up input handling.
 constexpr std::chrono::milliseconds kReadBudget{4};
 
@@ -100,6 +102,11 @@ void TForm4::follow(QTextDocument *source)
     m_sourceChanges = connect(source, &QTextDocument::contentsChange, this,
                               [this](int position, int removed, int added) {
                                   m_renderer.sourceChanged(position, removed, added);
+                                  // Text added at the end (Generate) is shown at once;
+                                  // an edit inside the book once the typing pauses.
+                                  if (position + added < m_source->characterCount() - 1) {
+                                      m_lastEditInside.start();
+                                  }
                               });
     m_renderer.sourceReplaced();
 }
@@ -135,6 +142,11 @@ void TForm4::update()
     // The memo may have been given another document (a whole new text).
     if (m_source != m_memo->document()) {
         follow(m_memo->document());
+    }
+    if (m_lastEditInside.isValid() && m_lastEditInside.elapsed() < kTypingPauseMs) {
+        // Re-rendering inside a large book moves every line after the edit;
+        // done while the user types, it would hold up the typing.
+        return;
     }
     const bool wasUpToDate = m_renderer.upToDate();
     const bool done = m_renderer.render(*m_source, kReadBudget);

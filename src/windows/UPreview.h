@@ -58,6 +58,8 @@ private:
     // change is not yet all shown.
     QBasicTimer m_readOn;
     bool m_caretMoved = false;
+    // Since the last edit inside the book (not at its end).
+    QElapsedTimer m_lastEditInside;
 };
 
 extern TForm4 *Form4;
