@@ -75,13 +75,12 @@ public:
     explicit BenchWindows(bool previewOpen)
     {
         m_windows.main().show();
-        m_preview = std::make_unique<TForm4>(&m_windows.main(), m_windows.main().Memo2.widget());
+        m_preview = Form4;
         if (previewOpen) {
             m_preview->Show();
         }
         QApplication::processEvents();
     }
-    ~BenchWindows() { m_preview.reset(); }
     TForm1 &main() { return m_windows.main(); }
     TForm4 &preview() { return *m_preview; }
 
@@ -99,7 +98,8 @@ public:
 
 private:
     windows::ProgramWindows m_windows;
-    std::unique_ptr<TForm4> m_preview;
+    // The program's preview, owned by the main window.
+    TForm4 *m_preview = nullptr;
 };
 
 // Typing into the middle of the book's output, one key every 20 ms, while the

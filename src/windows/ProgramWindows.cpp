@@ -3,6 +3,7 @@
 #include "UAbout.h"
 #include "UContent.h"
 #include "UPagecraft.h"
+#include "UPreview.h"
 
 namespace windows {
 
@@ -16,6 +17,8 @@ ProgramWindows::ProgramWindows()
     Form2 = m_tagDialog.get();
     m_aboutBox = std::make_unique<TForm3>(Form1);
     Form3 = m_aboutBox.get();
+    // The book preview: owned by the main window through Qt alone.
+    Form4 = new TForm4(Form1, Form1->Memo2.widget());
 }
 
 ProgramWindows::~ProgramWindows()
@@ -23,6 +26,7 @@ ProgramWindows::~ProgramWindows()
     m_aboutBox.reset();
     m_tagDialog.reset();
     m_main.reset();
+    Form4 = nullptr;
     Form3 = nullptr;
     Form2 = nullptr;
     Form1 = nullptr;

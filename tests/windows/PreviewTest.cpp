@@ -78,6 +78,7 @@ private Q_SLOTS:
     void unknownTagsAndPlainCharacters();
     void picturesTakeTheirSizeAndMissingOnesAFrame();
     void picturesAreLookedUpInTheBookFolder();
+    void savingTheBookMakesItsFolderThePicturesFolder();
     void changesAnywhereShowAsAFreshPreviewWould();
     void followsGenerateWhileItRuns();
     void keepsTheCaretsParagraphInView();
@@ -90,20 +91,22 @@ private:
     void showBook(const std::string &book);
 
     std::unique_ptr<Windows> m_windows;
-    std::unique_ptr<TForm4> m_preview;
+    // The program's preview, owned by the main window.
+    TForm4 *m_preview = nullptr;
 };
 
 void PreviewTest::init()
 {
     m_windows = std::make_unique<Windows>();
-    m_preview = std::make_unique<TForm4>(&m_windows->main(), m_windows->main().Memo2.widget());
+    m_preview = Form4;
+    QVERIFY(m_preview);
     m_windows->main().show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_windows->main()));
 }
 
 void PreviewTest::cleanup()
 {
-    m_preview.reset();
+    m_preview = nullptr;
     m_windows.reset();
 }
 
@@ -111,7 +114,7 @@ void PreviewTest::showBook(const std::string &book)
 {
     m_windows->main().Memo2.setText(book);
     m_preview->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_preview));
     QTRY_VERIFY(m_preview->upToDate());
 }
 
@@ -214,6 +217,32 @@ void PreviewTest::picturesAreLookedUpInTheBookFolder()
     QCOMPARE(shownPicture().pixelColor(0, 0), QColor(Qt::blue));
 }
 
+void PreviewTest::savingTheBookMakesItsFolderThePicturesFolder()
+{
+    QTemporaryDir folder;
+    QImage green(6, 3, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(folder.filePath(QStringLiteral("pic.png"))));
+    showBook("<IMG SRC=\"pic.png\">");
+    const auto shownPicture = [&] {
+        QTextDocument &document = Shown(*m_preview);
+        const QTextImageFormat format =
+            document.begin().begin().fragment().charFormat().toImageFormat();
+        return document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    };
+    QVERIFY(shownPicture().pixelColor(0, 0) != QColor(Qt::green));
+
+    BoxRecorder boxes;
+    SaveDialogStandIn dialog;
+    dialog.willAnswer(folder.filePath(QStringLiteral("book")));
+    QTest::mouseClick(Find<platform::SpeedButton>(m_windows->main(), "SpeedButton8"),
+                      Qt::LeftButton);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("book.txt"))));
+    QTRY_VERIFY(m_preview->upToDate());
+    QCOMPARE(shownPicture().size(), QSize(6, 3));
+    QCOMPARE(shownPicture().pixelColor(0, 0), QColor(Qt::green));
+}
+
 // Edits anywhere, also inside tags and across slice ends, leave the preview
 // exactly as a preview opened fresh on the same text.
 void PreviewTest::changesAnywhereShowAsAFreshPreviewWould()
@@ -261,13 +290,13 @@ void PreviewTest::followsGenerateWhileItRuns()
     }
     window.Memo1.setText(source);
     m_preview->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_preview));
 
     // Seen while the run goes on: the preview changes and shows a part of
     // the book, its start.
     int partlyShown = 0;
     bool running = false;
-    QObject::connect(&Shown(*m_preview), &QTextDocument::contentsChanged, m_preview.get(), [&] {
+    QObject::connect(&Shown(*m_preview), &QTextDocument::contentsChanged, m_preview, [&] {
         if (running && Shown(*m_preview).findBlockByNumber(1).text() == u"Моя книга") {
             ++partlyShown;
         }
