@@ -1,8 +1,11 @@
-// The command line's generate on bytes in memory: raw mode is the book text
-// of the bytes as they stand; otherwise the UTF-8 inputs come out as the same
-// book text in windows-1251 with every lone LF of the source made CR LF, or
-// the command fails with a message that names the text, the culprit and its
-// line and column.
+// The command line's generate on a source in memory, read in pieces of a
+// fuzzed length so that slices end anywhere, inside a character or between
+// CR and LF: raw mode is the book text of the bytes as they stand; otherwise
+// the UTF-8 inputs come out as the same book text in windows-1251 with every
+// lone LF of the source made CR LF, or the command fails with the message
+// that names the text, the first culprit and its line and column. An empty
+// source, or outside raw mode a byte order mark alone, is nothing to process
+// and opens no output.
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
@@ -17,6 +20,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +31,44 @@
 #include <vector>
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+class ChoppedSource : public cli::ByteSource
+{
+public:
+    ChoppedSource(std::string_view bytes, std::size_t readLength)
+        : m_bytes(bytes)
+        , m_readLength(readLength)
+    {}
+
+    std::size_t read(char *buffer, std::size_t capacity) override
+    {
+        const std::size_t count = std::min({capacity, m_readLength, m_bytes.size()});
+        std::copy_n(m_bytes.data(), count, buffer);
+        m_bytes.remove_prefix(count);
+        return count;
+    }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_readLength;
+};
+
+struct RecordedOutput : cli::BookOutput
+{
+    void open() override { opened = true; }
+    void write(markup::TextView bytes) override
+    {
+        FUZZ_CHECK(opened && !finished);
+        text += bytes;
+    }
+    void finish() override { finished = true; }
+
+    bool opened = false;
+    bool finished = false;
+    std::string text;
+};
 
 // Every LF that does not follow a CR gets one put in front of it.
 markup::Text NaiveLineFeeds(markup::TextView text)
@@ -59,15 +101,10 @@ markup::Text NaiveBook(markup::TextView title, markup::TextView author, markup::
 // The command drops a byte order mark that opens a text.
 std::string_view WithoutByteOrderMark(std::string_view text)
 {
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
     }
     return text;
-}
-
-bool Mentions(std::string_view message, std::string_view part)
-{
-    return message.find(part) != std::string_view::npos;
 }
 
 std::string Hex(const char *format, unsigned value)
@@ -77,80 +114,87 @@ std::string Hex(const char *format, unsigned value)
     return buffer.data();
 }
 
-// The failure the command must report for this text, if any.
-std::optional<std::vector<std::string>> ExpectedFailure(std::string_view text,
-                                                        std::string_view what)
+// The message the command must give for this text, if any: the first
+// character that is not UTF-8 or that windows-1251 cannot hold.
+std::optional<std::string> ExpectedFailure(std::string_view text, std::string_view what)
 {
     text = WithoutByteOrderMark(text);
     const fuzzing::Utf8Decoding decoding = fuzzing::DecodeUtf8(text);
     const std::string subject = "the " + std::string(what) + " ";
-    if (decoding.invalidAt) {
-        const auto byte = static_cast<unsigned char>(text[*decoding.invalidAt]);
-        return std::vector<std::string>{subject, "UTF-8", Hex("byte 0x%02X", byte),
-                                        fuzzing::DescribePosition(decoding.codePoints)};
-    }
     for (std::size_t i = 0; i < decoding.codePoints.size(); ++i) {
         const char32_t codePoint = decoding.codePoints[i];
         if (!platform::IsCp1251Representable(codePoint)) {
             const std::vector<char32_t> before(decoding.codePoints.begin(),
                                                decoding.codePoints.begin() + std::ptrdiff_t(i));
-            return std::vector<std::string>{subject, Hex("U+%04X", unsigned(codePoint)),
-                                            fuzzing::DescribePosition(before)};
+            return subject + "holds " + Hex("U+%04X", unsigned(codePoint)) + " at " +
+                   fuzzing::DescribePosition(before) + ", which windows-1251 has no character for";
         }
+    }
+    if (decoding.invalidAt) {
+        const auto byte = static_cast<unsigned char>(text[*decoding.invalidAt]);
+        return subject + "is not valid UTF-8: byte " + Hex("0x%02X", byte) + " at " +
+               fuzzing::DescribePosition(decoding.codePoints);
     }
     return std::nullopt;
 }
 
 void CheckConversions(std::string_view text)
 {
-    FUZZ_CHECK(cli::ConvertLineFeeds(text) == NaiveLineFeeds(text));
-    FUZZ_CHECK(cli::FindInvalidUtf8(text) == fuzzing::DecodeUtf8(text).invalidAt);
     // Any windows-1251 bytes survive the way to the terminal and back.
     FUZZ_CHECK(cli::Utf8ToCp1251(cli::Cp1251ToUtf8(text), "input") == text);
 }
 
-void CheckGenerate(const cli::GenerateRequest &request, std::string_view source)
+void CheckGenerate(const cli::GenerateRequest &request, std::string_view source,
+                   std::size_t readLength)
 {
-    if (source.empty()) {
+    ChoppedSource chopped(source, readLength);
+    RecordedOutput output;
+
+    if (source.empty() || (!request.raw && source == kByteOrderMark)) {
         try {
-            (void)cli::GenerateBookText(request, source);
+            cli::GenerateBook(request, chopped, output);
         } catch (const cli::NothingToProcess &error) {
             FUZZ_CHECK(error.what() == cli::NothingToProcessMessage());
             FUZZ_CHECK(error.what() == std::string_view("Ой! Похоже обрабатывать нчего."));
+            FUZZ_CHECK(!output.opened);
             return;
         }
         FUZZ_FAIL("an empty source must end the command");
     }
 
     if (request.raw) {
-        const markup::Text book = cli::GenerateBookText(request, source);
-        FUZZ_CHECK(book == NaiveBook(request.title, request.author, source));
+        cli::GenerateBook(request, chopped, output);
+        FUZZ_CHECK(output.finished);
+        FUZZ_CHECK(output.text == NaiveBook(request.title, request.author, source));
         return;
     }
 
-    std::optional<std::vector<std::string>> failure = ExpectedFailure(request.title, "title");
+    std::optional<std::string> failure = ExpectedFailure(request.title, "title");
     if (!failure) {
         failure = ExpectedFailure(request.author, "author");
     }
+    const bool titleOrAuthorFails = failure.has_value();
     if (!failure) {
         failure = ExpectedFailure(source, "input");
     }
     try {
-        const markup::Text book = cli::GenerateBookText(request, source);
+        cli::GenerateBook(request, chopped, output);
         FUZZ_CHECK(!failure);
+        FUZZ_CHECK(output.finished);
         // Built on the UTF-8 bytes, which keep every ASCII character where it
         // was, then decoded: the same characters as the windows-1251 result.
         const markup::Text utf8Book =
             NaiveBook(WithoutByteOrderMark(request.title), WithoutByteOrderMark(request.author),
                       NaiveLineFeeds(WithoutByteOrderMark(source)));
-        FUZZ_CHECK(platform::DecodeCp1251(book) == QString::fromStdString(utf8Book));
+        FUZZ_CHECK(platform::DecodeCp1251(output.text) == QString::fromStdString(utf8Book));
     } catch (const cli::NothingToProcess &) {
-        FUZZ_FAIL("a source with bytes has something to process");
+        FUZZ_FAIL("a source with text has something to process");
     } catch (const cli::CommandError &error) {
         FUZZ_CHECK(failure.has_value());
-        for (const std::string &part : *failure) {
-            FUZZ_CHECK(Mentions(error.what(), part));
-        }
+        FUZZ_CHECK(error.what() == *failure);
+        FUZZ_CHECK(!output.finished);
+        // The title and the author are checked before anything is opened.
+        FUZZ_CHECK(!titleOrAuthorFails || !output.opened);
     }
 }
 
@@ -160,11 +204,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzedDataProvider provider(data, size);
     const bool raw = provider.ConsumeBool();
+    const auto readLength = provider.ConsumeIntegralInRange<std::size_t>(1, 16);
     std::vector<std::string> fields = fuzzing::SplitFields(provider, 3);
     const std::string &source = fields[2];
 
     CheckConversions(source);
     const cli::GenerateRequest request{fields[0], fields[1], std::nullopt, std::nullopt, raw};
-    CheckGenerate(request, source);
+    CheckGenerate(request, source, readLength);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Leafsmith: start-up and lifetime.
 
 #include "Application.h"
+#include "Cp1251.h"
 #include "ProgramWindows.h"
 #include "UPagecraft.h"
 
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -37,6 +40,13 @@ int RunLeafsmith(QApplication &application)
     application.setQuitOnLastWindowClosed(false);
 
     platform::Application::SetTitle(QStringLiteral("Leafsmith"));
+
+    // Books are read and written in windows-1251, which a Qt built without
+    // ICU lacks: said once at start rather than found out at the first book.
+    if (const std::optional<std::string> problem = platform::Cp1251CodecProblem()) {
+        platform::Application::ShowErrorBox(QString::fromStdString(*problem));
+        return 1;
+    }
 
     windows::ProgramWindows windows;
     // A window manager that opens new windows maximised does so itself; the

@@ -1,17 +1,45 @@
-// How leafsmith-markup compares with the shell tools a writer would otherwise
-// reach for: plain copying (cat) and the same <BR> insertion done by sed.
-// Every iteration starts a process and waits for it, so the timings include
-// start-up, reading the chapter and writing the book.
+// leafsmith-markup against the commands a writer would otherwise run, on a
+// chapter of 68-character Cyrillic lines:
+//   windows-1251 in (--raw):  cat CHAPTER > BOOK
+//   UTF-8 in:                 iconv -f utf-8 -t cp1251 CHAPTER | sed 's/$/\r/' > BOOK
+// Like is compared with like. Every command is started directly, with no
+// shell; the pipeline's two processes are joined by a pipe made here. The
+// tool writes to standard output redirected to a file, as cat and sed do;
+// --output, which syncs the book to the disk before renaming it into place,
+// is a row of its own. Each case runs in fresh processes, and its peak
+// resident memory is the process's own (wait4), the sum of both for the
+// pipeline, whose processes run side by side.
+//
+// The chapters are made in a temporary folder and deleted at the end: 64 MiB
+// of text always, and 1 GiB as well with LEAFSMITH_TOOL_BENCH_GIB=1 (several
+// minutes). After the usual table a summary gives the ratios of the median
+// wall times and the largest peak of each case.
+//
+// Each command is started by a small launcher (RunAndMeasure.cpp) that
+// times it from its start to its end and reads its peak memory; the
+// launcher's own start-up is outside the figures, for every case alike.
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QString>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,121 +47,395 @@ extern char **environ;
 
 namespace {
 
-constexpr std::size_t kChapterBytes = std::size_t{64} << 20;
-constexpr std::size_t kLineBytes = 70; // 68 characters, then CR LF
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kLineCharacters = 68;
+constexpr std::size_t kBlockLines = 4096; // distinct lines, repeated
 
-// A 64 MiB chapter in a temporary folder, made once for all benchmarks.
+// The texts of one size, written on first use and deleted with the folder.
 class Chapter
 {
 public:
-    static const Chapter &instance()
+    explicit Chapter(std::size_t bytes)
+        : m_bytes(bytes)
+    {}
+
+    bool prepare()
     {
-        static const Chapter chapter;
-        return chapter;
+        if (!m_ready)
+            m_ready = m_folder.isValid() && write();
+        return *m_ready;
     }
 
-    bool isValid() const { return m_valid; }
-    std::string input() const { return path("chapter.txt"); }
-    std::string output() const { return path("book.txt"); }
+    std::string raw() const { return path("chapter-cp1251.txt"); }
+    std::string utf8() const { return path("chapter-utf8.txt"); }
+    std::string book() const { return path("book.txt"); }
+    std::size_t rawBytes() const { return m_rawBytes; }
+    std::size_t utf8Bytes() const { return m_utf8Bytes; }
 
 private:
-    Chapter()
-    {
-        std::string text;
-        text.reserve(kChapterBytes);
-        const std::string letters = "the quick brown fox jumps over the lazy dog ";
-        while (text.size() < kChapterBytes) {
-            for (std::size_t i = 0; i + 2 < kLineBytes; ++i)
-                text += letters[(text.size() + i) % letters.size()];
-            text += "\r\n";
-        }
-        text.resize(kChapterBytes);
-        QFile file(QString::fromStdString(input()));
-        m_valid = m_folder.isValid() && file.open(QIODevice::WriteOnly) &&
-                  file.write(text.data(), static_cast<qint64>(text.size())) ==
-                      static_cast<qint64>(text.size());
-    }
-
     std::string path(const char *name) const
     {
         return QFile::encodeName(m_folder.filePath(QString::fromUtf8(name))).toStdString();
     }
 
+    // Lines of Russian words: windows-1251 with CR LF as the window saves
+    // them, UTF-8 with LF as a Linux editor does.
+    bool write()
+    {
+        const QStringList words =
+            QStringLiteral("съешь же ещё этих мягких французских булок да выпей чаю широкая "
+                           "электрификация южных губерний даст мощный толчок подъёму "
+                           "сельского хозяйства")
+                .split(u' ');
+        std::minstd_rand random(1251);
+        QStringEncoder toCp1251("windows-1251");
+        std::string rawBlock;
+        std::string utf8Block;
+        for (std::size_t i = 0; i < kBlockLines; ++i) {
+            QString line;
+            while (line.size() < qsizetype(kLineCharacters))
+                line += words[qsizetype(random() % std::size_t(words.size()))] + u' ';
+            line.truncate(qsizetype(kLineCharacters));
+            rawBlock += QByteArray(toCp1251.encode(line)).toStdString() + "\r\n";
+            utf8Block += line.toStdString() + "\n";
+        }
+        if (toCp1251.hasError())
+            return false;
+
+        QFile raw(QString::fromStdString(this->raw()));
+        QFile utf8(QString::fromStdString(this->utf8()));
+        if (!raw.open(QIODevice::WriteOnly) || !utf8.open(QIODevice::WriteOnly))
+            return false;
+        // The same whole lines in both, as many as the size holds.
+        constexpr std::size_t kRawLine = kLineCharacters + 2;
+        while (m_rawBytes + kRawLine <= m_bytes) {
+            const std::size_t lines = std::min((m_bytes - m_rawBytes) / kRawLine, kBlockLines);
+            const std::size_t rawPart = lines * kRawLine;
+            std::size_t utf8Part = 0;
+            for (std::size_t line = 0; line < lines; ++line)
+                utf8Part = utf8Block.find('\n', utf8Part) + 1;
+            if (raw.write(rawBlock.data(), qint64(rawPart)) != qint64(rawPart) ||
+                utf8.write(utf8Block.data(), qint64(utf8Part)) != qint64(utf8Part)) {
+                return false;
+            }
+            m_rawBytes += rawPart;
+            m_utf8Bytes += utf8Part;
+        }
+        return true;
+    }
+
+    std::size_t m_bytes;
+    std::size_t m_rawBytes = 0;
+    std::size_t m_utf8Bytes = 0;
     QTemporaryDir m_folder;
-    bool m_valid = false;
+    std::optional<bool> m_ready;
 };
 
-// Starts the program and waits for it; false unless it exits with 0.
-bool RunToCompletion(std::vector<std::string> command)
+struct Command
 {
+    std::vector<std::string> arguments;
+    // Where standard output goes: the book, or nowhere when the command
+    // writes the book itself.
+    bool toBook = true;
+};
+
+struct Outcome
+{
+    bool ok = false;
+    double seconds = 0;
+    double peakMiB = 0;
+};
+
+// One command under the measuring launcher: its report comes back through a
+// pipe of its own.
+struct Started
+{
+    pid_t launcher = -1;
+    int report = -1;
+};
+
+// What the launcher measured: from the command's start to its end, in
+// nanoseconds of the monotonic clock, and its peak resident memory.
+struct Measured
+{
+    long long start = 0;
+    long long end = 0;
+    double peakMiB = 0;
+};
+
+// Standard input from `inFd` or /dev/null, standard output to `outFd` or the
+// file `out`, standard error inherited.
+std::optional<Started> Start(const std::vector<std::string> &command, const std::string &out,
+                             int inFd = -1, int outFd = -1)
+{
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (inFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, inFd, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    posix_spawn_file_actions_adddup2(&actions, report[1], 3);
+
+    std::vector<std::string> arguments{LEAFSMITH_RUN_AND_MEASURE};
+    arguments.insert(arguments.end(), command.begin(), command.end());
     std::vector<char *> argv;
-    for (std::string &argument : command)
+    for (std::string &argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return false;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(report[1]);
+    if (error != 0) {
+        ::close(report[0]);
+        return std::nullopt;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return Started{pid, report[0]};
 }
 
-void TimeCommand(benchmark::State &state, const std::vector<std::string> &command)
+// Nothing unless the command ran and exited with 0.
+std::optional<Measured> Finish(const Started &started)
 {
-    if (!Chapter::instance().isValid()) {
-        state.SkipWithError("cannot write the chapter");
+    int status = 0;
+    while (waitpid(started.launcher, &status, 0) < 0) {
+        if (errno != EINTR) {
+            ::close(started.report);
+            return std::nullopt;
+        }
+    }
+    char line[128] = {};
+    const ssize_t count = ::read(started.report, line, sizeof line - 1);
+    ::close(started.report);
+    Measured measured;
+    long peakKiB = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || count <= 0 ||
+        std::sscanf(line, "%lld %lld %ld", &measured.start, &measured.end, &peakKiB) != 3) {
+        return std::nullopt;
+    }
+    measured.peakMiB = double(peakKiB) / 1024.0;
+    return measured;
+}
+
+Outcome RunOne(const Command &command, const Chapter &chapter)
+{
+    const std::optional<Started> started =
+        Start(command.arguments, command.toBook ? chapter.book() : "/dev/null");
+    const std::optional<Measured> measured = started ? Finish(*started) : std::nullopt;
+    if (!measured)
+        return {};
+    return {true, double(measured->end - measured->start) / 1e9, measured->peakMiB};
+}
+
+// The first command's output piped into the second, both started here.
+Outcome RunPipeline(const Command &first, const Command &second, const Chapter &chapter)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return {};
+    const std::optional<Started> producer = Start(first.arguments, {}, -1, ends[1]);
+    const std::optional<Started> consumer =
+        producer ? Start(second.arguments, chapter.book(), ends[0]) : std::nullopt;
+    ::close(ends[0]);
+    ::close(ends[1]);
+    const std::optional<Measured> a = producer ? Finish(*producer) : std::nullopt;
+    const std::optional<Measured> b = consumer ? Finish(*consumer) : std::nullopt;
+    if (!a || !b)
+        return {};
+    return {true, double(std::max(a->end, b->end) - std::min(a->start, b->start)) / 1e9,
+            a->peakMiB + b->peakMiB};
+}
+
+enum class Case
+{
+    Cat,
+    ToolRaw,
+    ToolRawOutput,
+    IconvSed,
+    ToolUtf8,
+    ToolUtf8Output,
+};
+
+bool IsUtf8(Case what)
+{
+    return what == Case::IconvSed || what == Case::ToolUtf8 || what == Case::ToolUtf8Output;
+}
+
+Outcome Run(Case what, const Chapter &chapter)
+{
+    const std::string tool = LEAFSMITH_MARKUP_TOOL;
+    const std::vector<std::string> generate{tool, "generate", "--title", "T", "--author", "A"};
+    const auto toolWith = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = generate;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    switch (what) {
+    case Case::Cat:
+        return RunOne({{"cat", chapter.raw()}}, chapter);
+    case Case::ToolRaw:
+        return RunOne({toolWith({"--raw", "--input", chapter.raw()})}, chapter);
+    case Case::ToolRawOutput:
+        return RunOne(
+            {toolWith({"--raw", "--input", chapter.raw(), "--output", chapter.book()}), false},
+            chapter);
+    case Case::IconvSed:
+        return RunPipeline({{"iconv", "-f", "utf-8", "-t", "cp1251", chapter.utf8()}},
+                           {{"sed", "s/$/\\r/"}}, chapter);
+    case Case::ToolUtf8:
+        return RunOne({toolWith({"--input", chapter.utf8()})}, chapter);
+    case Case::ToolUtf8Output:
+        return RunOne({toolWith({"--input", chapter.utf8(), "--output", chapter.book()}), false},
+                      chapter);
+    }
+    return {};
+}
+
+void RunCase(benchmark::State &state, Case what, Chapter *chapter)
+{
+    if (!chapter->prepare()) {
+        state.SkipWithError("cannot write the chapters");
         return;
     }
+    double peakMiB = 0;
     for (auto _ : state) {
-        if (!RunToCompletion(command)) {
+        // Every run writes a new file rather than truncating the last one.
+        state.PauseTiming();
+        ::unlink(chapter->book().c_str());
+        state.ResumeTiming();
+        const Outcome outcome = Run(what, *chapter);
+        if (!outcome.ok) {
             state.SkipWithError("the command failed");
             break;
         }
+        state.SetIterationTime(outcome.seconds);
+        peakMiB = std::max(peakMiB, outcome.peakMiB);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChapterBytes));
+    const std::size_t input = IsUtf8(what) ? chapter->utf8Bytes() : chapter->rawBytes();
+    state.SetBytesProcessed(std::int64_t(state.iterations() * input));
+    state.counters["peak_MiB"] = peakMiB;
 }
 
-std::vector<std::string> Shell(const std::string &script)
+double Largest(const std::vector<double> &values)
 {
-    const Chapter &chapter = Chapter::instance();
-    // The file names travel as positional parameters, never inside the script.
-    return {"/bin/sh", "-c", script, "sh", chapter.input(), chapter.output()};
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-void BM_ToolGenerateRaw(benchmark::State &state)
+// Keeps the median time and the largest peak of every case for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter
 {
-    const Chapter &chapter = Chapter::instance();
-    TimeCommand(state, {LEAFSMITH_MARKUP_TOOL, "generate", "--raw", "--title", "T", "--author", "A",
-                        "--input", chapter.input(), "--output", chapter.output()});
-}
+public:
+    SummaryReporter()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+    {}
 
-// The UTF-8 path: validation, conversion to windows-1251 and LF handling.
-void BM_ToolGenerateUtf8(benchmark::State &state)
-{
-    const Chapter &chapter = Chapter::instance();
-    TimeCommand(state, {LEAFSMITH_MARKUP_TOOL, "generate", "--title", "T", "--author", "A",
-                        "--input", chapter.input(), "--output", chapter.output()});
-}
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate)
+                continue;
+            const std::string name = run.run_name.function_name;
+            if (run.aggregate_name == "median")
+                m_medians[name] = run.GetAdjustedRealTime();
+            else if (run.aggregate_name == "max" && run.counters.count("peak_MiB") != 0)
+                m_peaks[name] = run.counters.at("peak_MiB").value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
 
-void BM_Cat(benchmark::State &state)
-{
-    TimeCommand(state, Shell("cat \"$1\" > \"$2\""));
-}
+    void printSummary(const std::vector<std::string> &sizes) const
+    {
+        std::printf("\nMedian wall time ratios, and each case's largest peak resident memory:\n");
+        for (const std::string &size : sizes) {
+            ratio(size, "--raw to standard output / cat", "raw/tool_stdout", "raw/cat");
+            ratio(size, "--raw --output / cat", "raw/tool_output_file", "raw/cat");
+            ratio(size, "UTF-8 to standard output / iconv | sed", "utf8/tool_stdout",
+                  "utf8/iconv_sed");
+            ratio(size, "UTF-8 --output / iconv | sed", "utf8/tool_output_file", "utf8/iconv_sed");
+            for (const char *name :
+                 {"raw/cat", "raw/tool_stdout", "raw/tool_output_file", "utf8/iconv_sed",
+                  "utf8/tool_stdout", "utf8/tool_output_file"}) {
+                const auto peak = m_peaks.find(size + "/" + name);
+                if (peak != m_peaks.end())
+                    std::printf("  %-7s peak %-22s %8.1f MiB\n", size.c_str(), name, peak->second);
+            }
+        }
+        std::fflush(stdout);
+    }
 
-void BM_SedBreaks(benchmark::State &state)
-{
-    TimeCommand(state, Shell("sed 's/\\r/<BR>\\r/g' \"$1\" > \"$2\""));
-}
+private:
+    void ratio(const std::string &size, const char *label, const std::string &tool,
+               const std::string &baseline) const
+    {
+        const auto a = m_medians.find(size + "/" + tool);
+        const auto b = m_medians.find(size + "/" + baseline);
+        if (a != m_medians.end() && b != m_medians.end() && b->second > 0)
+            std::printf("  %-7s %-42s %6.2fx\n", size.c_str(), label, a->second / b->second);
+    }
+
+    std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_peaks;
+};
 
 } // namespace
 
-BENCHMARK(BM_ToolGenerateRaw)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ToolGenerateUtf8)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cat)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SedBreaks)->UseRealTime()->Unit(benchmark::kMillisecond);
+int main(int argc, char **argv)
+{
+    // Repetitions of different cases interleave in random order, so a slow
+    // spell of a shared machine falls on all of them alike.
+    std::vector<char *> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
 
-BENCHMARK_MAIN();
+    struct Size
+    {
+        std::string name;
+        std::size_t bytes;
+        int repetitions;
+    };
+    std::vector<Size> sizes{{"64MiB", 64 * kMiB, 7}};
+    if (const char *gib = std::getenv("LEAFSMITH_TOOL_BENCH_GIB"); gib && std::string(gib) == "1")
+        sizes.push_back({"1GiB", 1024 * kMiB, 3});
+
+    std::vector<std::unique_ptr<Chapter>> chapters;
+    std::vector<std::string> sizeNames;
+    const std::pair<Case, const char *> cases[] = {
+        {Case::Cat, "raw/cat"},
+        {Case::ToolRaw, "raw/tool_stdout"},
+        {Case::ToolRawOutput, "raw/tool_output_file"},
+        {Case::IconvSed, "utf8/iconv_sed"},
+        {Case::ToolUtf8, "utf8/tool_stdout"},
+        {Case::ToolUtf8Output, "utf8/tool_output_file"},
+    };
+    for (const Size &size : sizes) {
+        chapters.push_back(std::make_unique<Chapter>(size.bytes));
+        sizeNames.push_back(size.name);
+        for (const auto &[what, name] : cases) {
+            benchmark::RegisterBenchmark((size.name + "/" + name).c_str(), RunCase, what,
+                                         chapters.back().get())
+                ->Iterations(1)
+                ->Repetitions(size.repetitions)
+                ->ReportAggregatesOnly(true)
+                ->ComputeStatistics("max", Largest)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary(sizeNames);
+    benchmark::Shutdown();
+    return 0;
+}

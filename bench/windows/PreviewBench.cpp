@@ -112,7 +112,7 @@ void BM_TypingInTheOutput(benchmark::State &state)
     windows.main().Memo2.setText(markup::ComposeBookText(
         windows.main().Edit1.text(), windows.main().Edit2.text(), MakeSource(bytes)));
     windows.settle();
-    QPlainTextEdit *memo = windows.main().Memo2.widget();
+    QPlainTextEdit *memo = &windows.main().Memo2;
     memo->setFocus();
     windows.main().Memo2.setSelStart(std::int32_t(bytes / 2));
     double gap = 0;

@@ -2,54 +2,13 @@
 
 #include "Cp1251Text.h"
 
-#include <QSaveFile>
 #include <QString>
 
-#include <stdexcept>
-#include <string>
-
 namespace markup {
-
-// A failure to save; what() is the message shown to the user, UTF-8.
-class SaveError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The name the book is written under: the chosen name with ".txt" added,
 // unless it already ends in ".txt" in any letter case.
 QString FinalFileName(const QString &chosen);
-
-// Writes the whole text under `path`, atomically: the file is replaced only
-// once every byte is on disk; on failure an existing file stays as it was and
-// nothing temporary is left. Throws SaveError with
-//   Cannot create file "<path>". <system description>
-// when the file cannot be created, and "Stream write error" when the write
-// falls short.
-void WriteBookFile(const QString &path, TextView text);
-
-// The same, for a text written piece by piece as it is made: the file
-// appears under `path` only at commit(). Destroyed before that, or after a
-// failure, it leaves an existing file as it was and nothing temporary.
-class BookFileWriter
-{
-public:
-    // Throws SaveError "Cannot create file ...".
-    explicit BookFileWriter(const QString &path);
-
-    // Throws SaveError "Stream write error".
-    void write(TextView text);
-
-    // Puts the text on the disk and renames it into place. Throws SaveError.
-    void commit();
-
-private:
-    [[noreturn]] void failWriting();
-
-    QString m_path;
-    QSaveFile m_file;
-};
 
 class SaveDialog
 {
@@ -69,8 +28,23 @@ public:
     virtual bool confirmReplace(const QString &path) = 0;
 };
 
+// Where the book goes: the file system.
+class BookWriter
+{
+public:
+    virtual ~BookWriter() = default;
+    // True when something already bears the name, so that writing would
+    // replace it.
+    virtual bool exists(const QString &path) const = 0;
+    // Writes the whole text under the name, replacing what is there whole or
+    // not at all. Throws an exception whose what() is the message for the
+    // user when it cannot.
+    virtual void write(const QString &path, TextView text) = 0;
+};
+
 // Save: asks for a name, asks before replacing an existing file, writes.
-// Returns true when the file was written.
-bool SaveBook(SaveDialog &dialog, OverwriteQuestion &question, TextView text);
+// Returns true when the file was written; a failure to write reaches the
+// caller as the writer's exception.
+bool SaveBook(SaveDialog &dialog, OverwriteQuestion &question, BookWriter &writer, TextView text);
 
 } // namespace markup

@@ -57,30 +57,36 @@ Generator::Generator(const GeneratorControls &controls)
     : m_controls(controls)
 {}
 
-void Generator::run()
+RunOutcome Generator::run()
 {
     const std::uint64_t thisRun = ++m_currentRun;
     const RunningFlag running(m_running);
     try {
-        generate(thisRun);
+        return generate(thisRun);
     } catch (...) {
         // Whatever went wrong, the user sees the one message; an empty source
         // is the usual cause. A run that was already superseded or cancelled
         // stays silent: the window may be closing.
-        if (thisRun == m_currentRun) {
-            m_controls.messages.showMessage(kNothingToProcessMessage);
+        if (thisRun != m_currentRun) {
+            return endedBy(thisRun);
         }
+        m_controls.messages.showMessage(kNothingToProcessMessage);
+        return RunOutcome::Failed;
     }
 }
 
-void Generator::cancel()
+void Generator::cancel() noexcept
 {
-    ++m_currentRun;
+    m_cancelledRun = ++m_currentRun;
 }
 
-// Returns true when the run got through the whole source, false when it was
-// superseded, cancelled or the source shrank under it.
-bool Generator::generate(std::uint64_t run)
+// Why a run that is no longer the current one ended.
+RunOutcome Generator::endedBy(std::uint64_t run) const
+{
+    return m_cancelledRun > run ? RunOutcome::Cancelled : RunOutcome::Superseded;
+}
+
+RunOutcome Generator::generate(std::uint64_t run)
 {
     GeneratorControls &c = m_controls;
 
@@ -105,7 +111,7 @@ bool Generator::generate(std::uint64_t run)
         // start another run before the next byte is copied.
         c.pump.processMessages();
         if (run != m_currentRun) {
-            return false;
+            return endedBy(run);
         }
         // Re-reading the whole source only after an edit keeps a long run
         // linear.
@@ -116,7 +122,7 @@ bool Generator::generate(std::uint64_t run)
         }
         const auto offset = static_cast<std::size_t>(k - 1);
         if (offset >= source.size()) {
-            return false;
+            return RunOutcome::SourceShrank;
         }
         const char byte = source[offset];
         if (byte == kCr) {
@@ -125,7 +131,7 @@ bool Generator::generate(std::uint64_t run)
             c.output.append(TextView{&source[offset], 1});
         }
     }
-    return true;
+    return RunOutcome::Finished;
 }
 
 } // namespace markup

@@ -17,6 +17,21 @@ struct GeneratorControls
     MessageBox &messages;
 };
 
+// How a run of Generate ended.
+enum class RunOutcome
+{
+    // The whole source was copied: the output holds the book.
+    Finished,
+    // A newer run started while this one handled input.
+    Superseded,
+    // The source became shorter than the run's step count.
+    SourceShrank,
+    // A step failed (an empty source, lack of memory); the message was shown.
+    Failed,
+    // cancel() ended it, as when the window closes.
+    Cancelled,
+};
+
 // Generate, step by step on the controls: the output grows one source byte at
 // a time, the progress bar moves once per byte and pending input is handled
 // in between, so the window stays live during a long run.
@@ -30,16 +45,19 @@ class Generator
 public:
     explicit Generator(const GeneratorControls &controls);
 
-    void run();
+    RunOutcome run();
     // Ends the run in progress, if any, at its next step.
-    void cancel();
+    void cancel() noexcept;
     bool isRunning() const { return m_running; }
 
 private:
-    bool generate(std::uint64_t run);
+    RunOutcome generate(std::uint64_t run);
+    RunOutcome endedBy(std::uint64_t run) const;
 
     GeneratorControls m_controls;
     std::uint64_t m_currentRun = 0;
+    // The newest run that cancel() ended.
+    std::uint64_t m_cancelledRun = 0;
     bool m_running = false;
 };
 

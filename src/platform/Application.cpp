@@ -57,7 +57,9 @@ bool showBox(BoxKind kind, const QString &text)
         box.setIcon(QMessageBox::Question);
         QPushButton *yes = box.addButton(QMessageBox::Yes);
         QPushButton *no = box.addButton(QMessageBox::No);
-        box.setDefaultButton(yes);
+        // The safe answer for Enter as for Escape: only a deliberate Yes
+        // replaces a book.
+        box.setDefaultButton(no);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes;
@@ -78,7 +80,7 @@ QString Title()
     return title();
 }
 
-void Dispatch(const std::function<void()> &handler)
+void Dispatch(const std::function<void()> &handler) noexcept
 {
     // Whatever the box itself might throw is dropped: nothing may unwind
     // through Qt's event handling.

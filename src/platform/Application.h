@@ -18,7 +18,7 @@ QString Title();
 
 // Runs a handler. An exception that leaves it is shown in the error box and
 // the program goes on; no exception ever unwinds through Qt.
-void Dispatch(const std::function<void()> &handler);
+void Dispatch(const std::function<void()> &handler) noexcept;
 
 // Runs `handler` through Dispatch on each click of the button.
 void OnClick(QAbstractButton *button, std::function<void()> handler);
@@ -38,7 +38,8 @@ QString ErrorBoxText(const QString &message);
 // A modal error box: caption = title, stop icon, one OK.
 void ShowErrorBox(const QString &message);
 
-// A modal question: caption = title, Yes and No. True for Yes.
+// A modal question: caption = title, Yes and No, No the default and escape
+// button. True for Yes only.
 bool AskYesNo(const QString &text);
 
 // The modal boxes can be intercepted, so that tests (and automated runs) can

@@ -1,19 +1,24 @@
 #include "Memo.h"
 
-#include "Cp1251.h"
-#include "InputGuard.h"
+#include "Application.h"
 #include "MemoText.h"
+#include "TextEntry.h"
 
+#include <QAbstractUndoItem>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPalette>
-#include <QPlainTextEdit>
-#include <QScopedValueRollback>
-#include <QScrollBar>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -45,24 +50,43 @@ void hideInactiveSelection(QPlainTextEdit *widget)
 
 } // namespace
 
-Memo::Memo(QPlainTextEdit *widget)
-    : QObject(widget)
-    , m_widget(widget)
+// Undoes a program's long edit in one step: each undo or redo puts back the
+// other whole text and keeps the one it replaces for the way back. The
+// document records no steps while a step of its own runs.
+class Memo::WholeTextStep final : public QAbstractUndoItem
 {
-    m_widget->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_widget->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_widget->setTabChangesFocus(true);
-    hideInactiveSelection(m_widget);
-    new InputGuard(m_widget, [this](const QString &text) { m_widget->insertPlainText(text); });
+public:
+    WholeTextStep(Memo *memo, std::string other)
+        : m_memo(memo)
+        , m_other(std::move(other))
+    {}
+    void undo() override { swap(); }
+    void redo() override { swap(); }
 
-    QTextDocument *document = m_widget->document();
-    m_undoSteps = document->availableUndoSteps();
-    connect(document, &QTextDocument::contentsChange, this, &Memo::onContentsChange);
-    connect(document, &QTextDocument::contentsChanged, this, &Memo::onContentsChanged);
-    connect(document, &QTextDocument::undoCommandAdded, this,
-            [this] { m_undoCommandAdded = true; });
+private:
+    void swap() noexcept
+    {
+        Application::Dispatch([this] {
+            std::string current = m_memo->bytes();
+            m_memo->replaceWholeText(std::move(m_other));
+            m_other = std::move(current);
+        });
+    }
+
+    Memo *m_memo;
+    std::string m_other;
+};
+
+Memo::Memo(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    hideInactiveSelection(this);
+    connect(document(), &QTextDocument::contentsChange, this, &Memo::onContentsChange);
     liveMemos().push_back(this);
 }
 
@@ -72,28 +96,32 @@ Memo::~Memo()
     memos.erase(std::remove(memos.begin(), memos.end(), this), memos.end());
 }
 
-std::string Memo::text() const
+const std::string &Memo::bytes() const
 {
     flushPending();
-    if (m_cachedRevision != m_revision) {
-        m_cachedText = memo_text::fromDocument(m_widget->document()->toRawText());
-        m_cachedRevision = m_revision;
+    if (!m_bytesValid) {
+        m_bytes = memo_text::fromDocument(document()->toRawText());
+        m_bytesValid = true;
     }
-    return m_cachedText;
+    return m_bytes;
+}
+
+std::string Memo::text() const
+{
+    return bytes();
 }
 
 void Memo::setText(std::string_view bytes)
 {
-    if (text() == bytes)
+    if (this->bytes() == bytes)
         return;
-    {
-        const QScopedValueRollback programEdit(m_programEdit, true);
-        m_widget->setPlainText(memo_text::toDocument(bytes));
-    }
-    m_undoSteps = m_widget->document()->availableUndoSteps();
-    QTextCursor cursor = m_widget->textCursor();
+    stopUndoIfPaused();
+    m_wholeTextHint.emplace(bytes);
+    setPlainText(memo_text::toDocument(bytes));
+    m_wholeTextHint.reset();
+    QTextCursor cursor = textCursor();
     cursor.setPosition(0);
-    m_widget->setTextCursor(cursor);
+    setTextCursor(cursor);
 }
 
 void Memo::clear()
@@ -132,9 +160,9 @@ void Memo::flushAllAppends()
 void Memo::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == m_flushTimer.timerId())
-        flushPending();
+        Application::Dispatch([this] { flushPending(); });
     else
-        QObject::timerEvent(event);
+        QPlainTextEdit::timerEvent(event);
 }
 
 void Memo::flushPending() const
@@ -144,21 +172,23 @@ void Memo::flushPending() const
         return;
     const std::string bytes = std::move(m_pendingAppends);
     m_pendingAppends.clear();
+    stopUndoIfPaused();
 
     // An append goes after the caret even when the caret stands at the end,
     // where Qt would carry it along with the new text.
-    QTextCursor caret = m_widget->textCursor();
-    const int end = m_widget->document()->characterCount() - 1;
+    QTextCursor caret = textCursor();
+    const int end = document()->characterCount() - 1;
     const bool caretAtEnd = caret.position() == end || caret.anchor() == end;
     const std::int32_t anchorOffset = caretAtEnd ? offsetOf(caret.anchor()) : 0;
     const std::int32_t positionOffset = caretAtEnd ? offsetOf(caret.position()) : 0;
 
-    replaceAround(documentLength(), bytes);
+    QTextCursor cursor(document());
+    replaceAround(cursor, end, end, bytes);
 
     if (caretAtEnd) {
         caret.setPosition(locate(anchorOffset).position);
         caret.setPosition(locate(positionOffset).position, QTextCursor::KeepAnchor);
-        m_widget->setTextCursor(caret);
+        const_cast<Memo *>(this)->setTextCursor(caret);
     }
 }
 
@@ -171,29 +201,29 @@ std::int32_t Memo::length() const
 std::int32_t Memo::documentLength() const
 {
     // Each block break is one document position but two bytes, CR and LF.
-    const QTextDocument *document = m_widget->document();
+    const QTextDocument *document = this->document();
     return document->characterCount() - 1 + document->blockCount() - 1;
 }
 
 std::int32_t Memo::selStart() const
 {
     flushPending();
-    return offsetOf(m_widget->textCursor().selectionStart());
+    return offsetOf(textCursor().selectionStart());
 }
 
 std::int32_t Memo::selLength() const
 {
     flushPending();
-    const QTextCursor cursor = m_widget->textCursor();
+    const QTextCursor cursor = textCursor();
     return offsetOf(cursor.selectionEnd()) - offsetOf(cursor.selectionStart());
 }
 
 void Memo::setSelStart(std::int32_t offset)
 {
     flushPending();
-    QTextCursor cursor = m_widget->textCursor();
+    QTextCursor cursor = textCursor();
     cursor.setPosition(locate(offset).position);
-    m_widget->setTextCursor(cursor);
+    setTextCursor(cursor);
 }
 
 void Memo::setSelLength(std::int32_t length)
@@ -202,11 +232,11 @@ void Memo::setSelLength(std::int32_t length)
     const std::int32_t start = selStart();
     const std::int32_t end =
         std::clamp<std::int64_t>(std::int64_t(start) + length, 0, documentLength());
-    QTextCursor cursor = m_widget->textCursor();
+    QTextCursor cursor = textCursor();
     cursor.setPosition(locate(start).position);
     cursor.setPosition(locate(end).position, QTextCursor::KeepAnchor);
-    m_widget->setTextCursor(cursor);
-    m_widget->ensureCursorVisible();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void Memo::insert(std::int32_t offset, std::string_view bytes)
@@ -214,7 +244,19 @@ void Memo::insert(std::int32_t offset, std::string_view bytes)
     flushPending();
     if (bytes.empty())
         return;
-    replaceAround(std::clamp(offset, 0, documentLength()), bytes);
+    stopUndoIfPaused();
+    const Location at = locate(std::clamp(offset, 0, documentLength()));
+    QTextCursor cursor(document());
+    if (at.insideBreak) {
+        // Splitting a line break: its CR and LF become lone marks around
+        // the new bytes, or pair up with them again.
+        std::string window;
+        window.reserve(bytes.size() + 2);
+        window.append("\r").append(bytes).append("\n");
+        replaceAround(cursor, at.position, at.position + 1, window);
+    } else {
+        replaceAround(cursor, at.position, at.position, bytes);
+    }
 }
 
 std::uint64_t Memo::revision() const
@@ -222,14 +264,42 @@ std::uint64_t Memo::revision() const
     return m_revision;
 }
 
+void Memo::pauseUndo()
+{
+    m_undoPaused = true;
+}
+
+void Memo::resumeUndo(std::optional<std::string> stepBackTo)
+{
+    flushPending();
+    m_undoPaused = false;
+    QTextDocument *document = this->document();
+    if (document->isUndoRedoEnabled())
+        return;
+    document->setUndoRedoEnabled(true);
+    if (stepBackTo && *stepBackTo != bytes())
+        document->appendUndoItem(new WholeTextStep(this, std::move(*stepBackTo)));
+}
+
+void Memo::stopUndoIfPaused() const
+{
+    if (m_undoPaused && document()->isUndoRedoEnabled())
+        document()->setUndoRedoEnabled(false);
+}
+
+void Memo::setFileDropHandler(FileDropHandler handler)
+{
+    m_fileDropHandler = std::move(handler);
+}
+
 std::int32_t Memo::offsetOf(int position) const
 {
-    return position + m_widget->document()->findBlock(position).blockNumber();
+    return position + document()->findBlock(position).blockNumber();
 }
 
 Memo::Location Memo::locate(std::int32_t offset) const
 {
-    const QTextDocument *document = m_widget->document();
+    const QTextDocument *document = this->document();
     offset = std::clamp(offset, 0, documentLength());
     // The last block that starts at or before the offset; block n starts at
     // byte position() + n, one byte more per break in front of it.
@@ -250,125 +320,220 @@ Memo::Location Memo::locate(std::int32_t offset) const
     return {position, false};
 }
 
-// Inserts the bytes at the offset in one undoable edit. Where the insertion
-// makes a new CR LF pair (a CR next to a lone LF, or an LF next to a lone CR)
-// or splits one, the neighbouring mark or break is mapped again together with
-// the new bytes, so the document reads back exactly as the pure insertion.
-void Memo::replaceAround(std::int32_t offset, std::string_view bytes) const
+// Replaces the document range by the bytes in one undoable edit. Where the
+// new bytes make a CR LF pair with a lone CR in front or a lone LF behind,
+// that mark is mapped again together with them, so the document reads back
+// exactly as the bytes would in a whole text.
+void Memo::replaceAround(QTextCursor &cursor, int start, int end, std::string_view bytes) const
 {
-    QTextDocument *document = m_widget->document();
-    const Location at = locate(offset);
-    int start = at.position;
-    int end = at.position;
+    const QTextDocument *document = this->document();
     std::string window;
     window.reserve(bytes.size() + 2);
-    if (at.insideBreak) {
-        end = start + 1;
-        window.append("\r").append(bytes).append("\n");
-    } else {
-        if (bytes.front() == '\n' && start > 0 &&
-            document->characterAt(start - 1) == memo_text::kLoneCrMark) {
-            --start;
-            window.append("\r");
-        }
-        window.append(bytes);
-        if (bytes.back() == '\r' && document->characterAt(end) == memo_text::kLoneLfMark) {
-            ++end;
-            window.append("\n");
-        }
+    if (!bytes.empty() && bytes.front() == '\n' && start > 0 &&
+        document->characterAt(start - 1) == memo_text::kLoneCrMark) {
+        --start;
+        window.append("\r");
+    }
+    window.append(bytes);
+    if (!bytes.empty() && bytes.back() == '\r' &&
+        document->characterAt(end) == memo_text::kLoneLfMark) {
+        ++end;
+        window.append("\n");
     }
 
-    const QScopedValueRollback programEdit(m_programEdit, true);
-    QTextCursor cursor(document);
     cursor.beginEditBlock();
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.insertText(memo_text::toDocument(window));
+    if (window.empty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(memo_text::toDocument(window));
     cursor.endEditBlock();
 }
 
-void Memo::onContentsChange(int position, int /*removed*/, int added)
+// A paste or a drop: replaces the selection, one undo step, and leaves the
+// caret behind the new bytes.
+void Memo::insertAtSelection(std::string_view bytes)
+{
+    flushPending();
+    QTextCursor cursor = textCursor();
+    if (bytes.empty() && !cursor.hasSelection())
+        return;
+    const std::int32_t start = offsetOf(cursor.selectionStart());
+    replaceAround(cursor, cursor.selectionStart(), cursor.selectionEnd(), bytes);
+    cursor.setPosition(locate(start + std::int32_t(bytes.size())).position);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void Memo::replaceWholeText(std::string bytes)
+{
+    flushPending();
+    const QString document = memo_text::toDocument(bytes);
+    m_wholeTextHint.emplace(std::move(bytes));
+    QTextCursor cursor(this->document());
+    cursor.select(QTextCursor::Document);
+    // Inside an undo the document reports the change only when the undo is
+    // complete; the hint waits for it.
+    cursor.insertText(document);
+}
+
+// Keeps the byte mirror in step with the document. Everything in front of the
+// changed range is unchanged, and so are its bytes; the bytes of the new range
+// are converted, and how many bytes went out follows from the lengths. Whole
+// document changes report one position too many (the final block break), so
+// the range is clipped to the document.
+void Memo::onContentsChange(int position, int /*removed*/, int added) noexcept
 {
     ++m_revision;
-    if (m_programEdit || added == 0)
-        return;
-    // Undo takes steps off the stack, redo puts them back without adding a
-    // command; new input either adds a command or merges into the last one.
-    const int undoSteps = m_widget->document()->availableUndoSteps();
-    const bool undo = undoSteps < m_undoSteps;
-    const bool redo = undoSteps > m_undoSteps && !m_undoCommandAdded;
-    if (undo || redo)
-        return;
-    if (m_filterFrom < 0) {
-        m_filterFrom = position;
-        m_filterTo = position + added;
-    } else {
-        m_filterFrom = std::min(m_filterFrom, position);
-        m_filterTo = std::max(m_filterTo, position + added);
+    try {
+        const QTextDocument *document = this->document();
+        const int documentEnd = document->characterCount() - 1;
+        const int from = std::clamp(position, 0, documentEnd);
+        const int to = std::clamp(position + added, from, documentEnd);
+        const std::int64_t newLength = documentLength();
+
+        if (m_wholeTextHint && from == 0 && to == documentEnd &&
+            std::int64_t(m_wholeTextHint->size()) == newLength) {
+            m_bytes = std::move(*m_wholeTextHint);
+            m_wholeTextHint.reset();
+            m_bytesValid = true;
+            return;
+        }
+        if (!m_bytesValid)
+            return;
+        QTextCursor range(const_cast<QTextDocument *>(document));
+        range.setPosition(from);
+        range.setPosition(to, QTextCursor::KeepAnchor);
+        const std::string addedBytes = memo_text::fromDocument(range.selectedText());
+        const std::int64_t start = offsetOf(from);
+        const std::int64_t removedBytes =
+            std::int64_t(m_bytes.size()) - (newLength - std::int64_t(addedBytes.size()));
+        if (removedBytes < 0 || start + removedBytes > std::int64_t(m_bytes.size())) {
+            m_bytesValid = false;
+            return;
+        }
+        m_bytes.replace(std::size_t(start), std::size_t(removedBytes), addedBytes);
+    } catch (...) {
+        m_bytesValid = false;
+        m_bytes.clear();
     }
 }
 
-// The filter runs once the edit is complete: the document must not be changed
-// while it reports a change to its layout.
-void Memo::onContentsChanged()
+void Memo::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_programEdit)
-        filterUserInput();
-    m_undoSteps = m_widget->document()->availableUndoSteps();
-    m_undoCommandAdded = false;
+    Application::Dispatch([this, event] { handleKey(event); });
 }
 
-// The input guard filters typing and pasting before they reach the document;
-// this catches what arrives by other ways (a drop, a middle-click paste, the
-// context menu's paste). What windows-1251 cannot hold becomes '?' (a
-// surrogate pair a single '?'), and a line separator an ordinary line break,
-// so the document holds exactly what would be saved.
-void Memo::filterUserInput()
+void Memo::handleKey(QKeyEvent *event)
 {
-    if (m_filterFrom < 0)
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
         return;
-    QTextDocument *document = m_widget->document();
-    const int from = std::clamp(m_filterFrom, 0, document->characterCount() - 1);
-    const int to = std::clamp(m_filterTo, from, document->characterCount() - 1);
-    m_filterFrom = m_filterTo = -1;
-
-    QTextCursor cursor(document);
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    const QString added = cursor.selectedText();
-
-    struct Fix
-    {
-        int position;
-        int length;
-        QString replacement;
-    };
-    std::vector<Fix> fixes;
-    for (qsizetype i = 0; i < added.size();) {
-        const QChar c = added[i];
-        const bool pair =
-            c.isHighSurrogate() && i + 1 < added.size() && added[i + 1].isLowSurrogate();
-        const int units = pair ? 2 : 1;
-        const char32_t codePoint = pair ? QChar::surrogateToUcs4(c, added[i + 1]) : c.unicode();
-        if (c == QChar::LineSeparator)
-            fixes.push_back({from + int(i), 1, QStringLiteral("\n")});
-        else if (c != QChar::ParagraphSeparator && !IsCp1251Representable(codePoint))
-            fixes.push_back({from + int(i), units, QStringLiteral("?")});
-        i += units;
     }
-    if (fixes.empty())
+    // Shift+Enter would put a line separator into the text, which is no
+    // character of the program's text; it breaks the line like Enter.
+    if (event->matches(QKeySequence::InsertLineSeparator)) {
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
         return;
-
-    const QScopedValueRollback programEdit(m_programEdit, true);
-    // Joined to the user's edit where Qt made that a block of its own (a
-    // multi-line paste), so one undo takes back the input as it shows.
-    cursor.joinPreviousEditBlock();
-    for (auto fix = fixes.rbegin(); fix != fixes.rend(); ++fix) {
-        cursor.setPosition(fix->position);
-        cursor.setPosition(fix->position + fix->length, QTextCursor::KeepAnchor);
-        cursor.insertText(fix->replacement);
     }
-    cursor.endEditBlock();
+    const QString text = event->text();
+    if (text_entry::InsertsText(text)) {
+        const QString typed = text_entry::Typed(text);
+        if (typed != text) {
+            QTextCursor cursor = textCursor();
+            cursor.insertText(typed);
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void Memo::inputMethodEvent(QInputMethodEvent *event)
+{
+    Application::Dispatch([this, event] {
+        const QString commit = event->commitString();
+        const QString typed = text_entry::Typed(commit);
+        if (typed != commit)
+            event->setCommitString(typed, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(event);
+    });
+}
+
+bool Memo::carriesFiles(const QMimeData &source) const
+{
+    if (!m_fileDropHandler || !source.hasUrls())
+        return false;
+    const QList<QUrl> urls = source.urls();
+    return std::any_of(urls.cbegin(), urls.cend(),
+                       [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+bool Memo::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source && (carriesFiles(*source) || source->hasText() ||
+                      source->hasFormat(QString::fromLatin1(text_entry::kBytesMimeType)));
+}
+
+void Memo::insertFromMimeData(const QMimeData *source)
+{
+    if (source)
+        Application::Dispatch([this, source] { handleDrop(*source); });
+}
+
+void Memo::handleDrop(const QMimeData &source)
+{
+    if (carriesFiles(source)) {
+        QList<QUrl> files = source.urls();
+        files.removeIf([](const QUrl &url) { return !url.isLocalFile(); });
+        if (const std::optional<std::string> bytes = m_fileDropHandler(files))
+            insertAtSelection(*bytes);
+        return;
+    }
+    if (const std::optional<std::string> bytes = text_entry::MemoBytes(source))
+        insertAtSelection(*bytes);
+}
+
+QMimeData *Memo::createMimeDataFromSelection() const
+{
+    std::unique_ptr<QMimeData> mime;
+    Application::Dispatch([this, &mime] {
+        const QTextCursor cursor = textCursor();
+        const std::int32_t start = offsetOf(cursor.selectionStart());
+        const std::int32_t end = offsetOf(cursor.selectionEnd());
+        mime = text_entry::MimeDataForBytes(
+            std::string_view(bytes()).substr(std::size_t(start), std::size_t(end - start)));
+    });
+    return mime ? mime.release() : new QMimeData;
+}
+
+void Memo::contextMenuEvent(QContextMenuEvent *event)
+{
+    Application::Dispatch([this, event] {
+        // The menu is the memo's child until it is deleted here; it goes
+        // with the memo should the memo go first.
+        const QPointer<QMenu> menu = createStandardContextMenu(event->pos());
+        // The entries that type control characters (offered for right-to-left
+        // writing) would only ever type '?'.
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                menu->removeAction(action);
+        }
+        const QList<QAction *> own = actions();
+        if (!own.isEmpty()) {
+            menu->addSeparator();
+            menu->addActions(own);
+        }
+        menu->exec(event->globalPos());
+        delete menu;
+    });
 }
 
 } // namespace platform

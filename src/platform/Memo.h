@@ -1,30 +1,43 @@
 #pragma once
 
 #include <QBasicTimer>
-#include <QObject>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QUrl>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-
-class QPlainTextEdit;
 
 namespace platform {
 
 // A multi-line memo whose text is windows-1251 bytes with CR LF line breaks,
 // offsets counted in bytes (CR LF counts two). A lone CR or LF written into it
-// reads back unchanged and shows as a visible mark. What the user types or
-// pastes that windows-1251 cannot hold becomes '?' as it enters, so the memo
-// always holds exactly what would be saved. Word wrap on, vertical scroll bar
-// only; the caret and selection stay while the memo lacks the focus.
-class Memo : public QObject
+// reads back unchanged and shows as a visible mark. Word wrap on, vertical
+// scroll bar only, Tab moves the focus; the caret and selection stay while the
+// memo lacks the focus.
+//
+// All text enters through one door: typing, an input method's text, a paste,
+// a drop and the context menu's entries pass the windows-1251 filter before
+// the document sees them, so the memo always holds exactly what would be
+// saved. Copy, cut and drag put the memo's own bytes on the clipboard, so
+// pasting them back gives the same bytes, a lone CR or LF included.
+class Memo : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
-    explicit Memo(QPlainTextEdit *widget);
+    // Turns the local files of a drop or a paste into bytes to insert
+    // (windows-1251, CR LF line breaks); nothing inserts nothing.
+    using FileDropHandler = std::function<std::optional<std::string>(const QList<QUrl> &)>;
+
+    explicit Memo(QWidget *parent = nullptr);
     ~Memo() override;
 
+    // The whole text. Kept up to date as the document changes, so reading it
+    // costs a copy, not a conversion.
     std::string text() const;
     // Replaces the whole text; does nothing when it equals the current one.
     // Afterwards the caret stands at 0 with nothing selected.
@@ -45,22 +58,42 @@ public:
     void setSelStart(std::int32_t offset);
     void setSelLength(std::int32_t length);
     // One edit of the document at the byte offset (clamped to 0..length),
-    // undoable like typing; the caret is not moved by it.
+    // one undo step; the caret is not moved by it.
     void insert(std::int32_t offset, std::string_view bytes);
 
     // Changes with every change of the text, by the program or the user.
     std::uint64_t revision() const;
 
-    QPlainTextEdit *widget() const { return m_widget; }
+    // A program's long edit of the whole text (a generated book) is no series
+    // of undo steps: from pauseUndo on, the first edit by the program stops
+    // the recording (which drops the older steps). resumeUndo records again;
+    // given a text, it adds one step that brings that text back, whose redo
+    // brings back the text as it stands now. When the program made no edit in
+    // between, the user's steps are kept as they were.
+    void pauseUndo();
+    void resumeUndo(std::optional<std::string> stepBackTo);
+
+    // With a handler, a drop or paste that carries local files inserts what
+    // the handler makes of them, at the drop point or the caret, as one undo
+    // step.
+    void setFileDropHandler(FileDropHandler handler);
 
     // Flushes the gathered appends of every memo; the application does this
     // before it handles events.
     static void flushAllAppends();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    class WholeTextStep;
+
     // A document position for a byte offset; an offset between the CR and the
     // LF of a line break lands on the break, in front of it.
     struct Location
@@ -72,28 +105,29 @@ private:
     Location locate(std::int32_t offset) const;
     std::int32_t offsetOf(int position) const;
     std::int32_t documentLength() const;
+    const std::string &bytes() const;
     void flushPending() const;
-    void replaceAround(std::int32_t offset, std::string_view bytes) const;
-    void onContentsChange(int position, int removed, int added);
-    void onContentsChanged();
-    void filterUserInput();
+    void stopUndoIfPaused() const;
+    void replaceAround(QTextCursor &cursor, int start, int end, std::string_view bytes) const;
+    void insertAtSelection(std::string_view bytes);
+    void replaceWholeText(std::string bytes);
+    void handleKey(QKeyEvent *event);
+    void handleDrop(const QMimeData &source);
+    bool carriesFiles(const QMimeData &source) const;
+    void onContentsChange(int position, int removed, int added) noexcept;
 
-    QPlainTextEdit *m_widget;
     mutable std::string m_pendingAppends;
     mutable QBasicTimer m_flushTimer;
-    // Set while this class edits the document, so its own edits (which may
-    // hold the lone CR and LF marks) are not taken for the user's input.
-    mutable bool m_programEdit = false;
     std::uint64_t m_revision = 0;
-    // The user's input waiting for the filter: a document range, or -1.
-    int m_filterFrom = -1;
-    int m_filterTo = -1;
-    // Undo and redo put back text that was in the document before; only new
-    // input is filtered. These tell the two apart.
-    int m_undoSteps = 0;
-    bool m_undoCommandAdded = false;
-    mutable std::string m_cachedText;
-    mutable std::uint64_t m_cachedRevision = ~std::uint64_t(0);
+    // The document's text as windows-1251 bytes, updated from each change of
+    // the document; rebuilt whole only when an update could not be made.
+    mutable std::string m_bytes;
+    mutable bool m_bytesValid = true;
+    // The bytes of a whole-text replacement under way, taken as they are
+    // instead of converting the new document back.
+    std::optional<std::string> m_wholeTextHint;
+    bool m_undoPaused = false;
+    FileDropHandler m_fileDropHandler;
 };
 
 } // namespace platform

@@ -8,9 +8,9 @@
 
 namespace platform {
 
+// Not the widget's child: the window that holds the adapter owns it.
 ProgressBar::ProgressBar(QProgressBar *widget)
-    : QObject(widget)
-    , m_widget(widget)
+    : m_widget(widget)
 {
     m_widget->setTextVisible(false);
     show();
@@ -49,7 +49,7 @@ void ProgressBar::scheduleShow()
     QMetaObject::invokeMethod(this, &ProgressBar::show, Qt::QueuedConnection);
 }
 
-void ProgressBar::show()
+void ProgressBar::show() noexcept
 {
     m_showScheduled = false;
     // The widget ignores a value outside its range and shows an empty range

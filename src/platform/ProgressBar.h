@@ -30,7 +30,7 @@ public:
 
 private:
     void scheduleShow();
-    void show();
+    void show() noexcept;
 
     QProgressBar *m_widget;
     std::int32_t m_min = 0;

@@ -12,12 +12,13 @@ SaveDialog::StandIn &standIn()
     return value;
 }
 
-// The dialog itself: asks nothing about an existing file and adds no
-// extension; the caller decides what the chosen name becomes.
+// The dialog itself: the desktop's own where the platform theme or the XDG
+// desktop portal offers one, Qt's widget dialog elsewhere (a bare X server,
+// the tests). It asks nothing about an existing file and adds no extension;
+// the caller decides what the chosen name becomes and asks its own question.
 std::optional<QString> askForName(QWidget *parent, const QString &filter, const QString &proposed)
 {
     QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

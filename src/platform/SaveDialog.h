@@ -9,8 +9,9 @@ class QWidget;
 
 namespace platform {
 
-// The save dialog: one filter, resizable, no read-only box, no question about
-// an existing file, and it proposes the name last accepted in this run.
+// The save dialog: the desktop's own where there is one, else Qt's widget
+// dialog. One filter, resizable, no read-only box, no question about an
+// existing file, and it proposes the name last accepted in this run.
 class SaveDialog
 {
 public:

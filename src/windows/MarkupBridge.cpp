@@ -1,6 +1,7 @@
 #include "MarkupBridge.h"
 
 #include "Application.h"
+#include "AtomicBookFile.h"
 #include "Edit.h"
 #include "Memo.h"
 #include "ProgressBar.h"
@@ -119,6 +120,16 @@ bool SaveDialogBridge::execute()
 QString SaveDialogBridge::fileName() const
 {
     return m_dialog.fileName();
+}
+
+bool BookFileWriter::exists(const QString &path) const
+{
+    return platform::BookFileExists(path);
+}
+
+void BookFileWriter::write(const QString &path, markup::TextView text)
+{
+    platform::WriteBookFile(path, text);
 }
 
 bool OverwriteQuestionBox::confirmReplace(const QString &path)

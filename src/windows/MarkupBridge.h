@@ -104,6 +104,14 @@ private:
     platform::SaveDialog &m_dialog;
 };
 
+// Writes the book through the platform's atomic book file.
+class BookFileWriter final : public markup::BookWriter
+{
+public:
+    bool exists(const QString &path) const override;
+    void write(const QString &path, markup::TextView text) override;
+};
+
 // Asks before a save replaces a file that is already there.
 class OverwriteQuestionBox final : public markup::OverwriteQuestion
 {

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "SourceFileDrop.h"
 #include "UAbout.h"
 #include "UContent.h"
 #include "UPagecraft.h"
@@ -13,22 +14,23 @@ ProgramWindows::ProgramWindows()
     // reach the main window through Form1 while they are being built.
     m_main = std::make_unique<TForm1>();
     Form1 = m_main.get();
-    m_tagDialog = std::make_unique<TForm2>(Form1);
-    Form2 = m_tagDialog.get();
-    m_aboutBox = std::make_unique<TForm3>(Form1);
-    Form3 = m_aboutBox.get();
+    m_tagDialog = new TForm2(Form1);
+    Form2 = m_tagDialog;
+    m_aboutBox = new TForm3(Form1);
+    Form3 = m_aboutBox;
     // The book preview: owned by the main window through Qt alone.
-    Form4 = new TForm4(Form1, Form1->Memo2.widget());
+    Form4 = new TForm4(Form1, &Form1->Memo2);
+    // A text file dropped onto the source memo inserts its text.
+    Form1->Memo1.setFileDropHandler(&TextOfDroppedFiles);
 }
 
 ProgramWindows::~ProgramWindows()
 {
-    m_aboutBox.reset();
-    m_tagDialog.reset();
-    m_main.reset();
+    // The small windows go with the main window, their parent.
     Form4 = nullptr;
     Form3 = nullptr;
     Form2 = nullptr;
+    m_main.reset();
     Form1 = nullptr;
 }
 

@@ -10,7 +10,8 @@ namespace windows {
 
 // The program's three windows, created once in start-up order (the main
 // window, the tag dialog, the About box; the last two hidden) and reachable
-// through Form1, Form2 and Form3 for as long as this object lives.
+// through Form1, Form2 and Form3 for as long as this object lives. It owns the
+// main window; the main window owns the two small ones, as their Qt parent.
 class ProgramWindows
 {
 public:
@@ -26,8 +27,8 @@ public:
 
 private:
     std::unique_ptr<TForm1> m_main;
-    std::unique_ptr<TForm2> m_tagDialog;
-    std::unique_ptr<TForm3> m_aboutBox;
+    TForm2 *m_tagDialog = nullptr;
+    TForm3 *m_aboutBox = nullptr;
 };
 
 } // namespace windows

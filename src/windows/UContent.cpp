@@ -33,9 +33,9 @@ constexpr ParameterCaptions kImageCaptions{u"Имя файла", u"Ширина 
 TForm2::TForm2(QWidget *owner)
     : windows::ModelessWindow(owner)
     , ui(BuildLayout(this))
-    , Edit1(ui->Edit1)
-    , Edit2(ui->Edit2)
-    , Edit3(ui->Edit3)
+    , Edit1(*ui->Edit1)
+    , Edit2(*ui->Edit2)
+    , Edit3(*ui->Edit3)
 {
     fixClientSize();
     platform::Application::OnClick(ui->Button1, [this] { Button1Click(); });

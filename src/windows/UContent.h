@@ -26,9 +26,10 @@ public:
     void FormShow();
     void Button1Click();
 
-    platform::Edit Edit1;
-    platform::Edit Edit2;
-    platform::Edit Edit3;
+    // The dialog's edits, owned by the window's layout.
+    platform::Edit &Edit1;
+    platform::Edit &Edit2;
+    platform::Edit &Edit3;
 
 protected:
     void onShow() override;

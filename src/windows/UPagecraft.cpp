@@ -35,10 +35,10 @@ std::unique_ptr<Ui::TForm1> BuildLayout(QWidget *window)
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
     , ui(BuildLayout(this))
-    , Edit1(ui->Edit1)
-    , Edit2(ui->Edit2)
-    , Memo1(ui->Memo1)
-    , Memo2(ui->Memo2)
+    , Edit1(*ui->Edit1)
+    , Edit2(*ui->Edit2)
+    , Memo1(*ui->Memo1)
+    , Memo2(*ui->Memo2)
     , ProgressBar1(ui->ProgressBar1)
     , SaveDialog1(this, QStringLiteral("Текстовый файл (*.txt)"))
     , m_titleSource(Edit1)
@@ -85,13 +85,36 @@ void TForm1::InsertTextToMemo(std::string_view text)
 
 void TForm1::SpeedButton1Click()
 {
-    const std::uint64_t outputBefore = Memo2.revision();
-    m_generator.run();
-    // A finished run leaves the caret at the start of the book, where the
-    // first tag usually goes; a run that failed or was cut short by a newer
-    // one leaves the output memo to whoever has it now.
-    if (!m_generator.isRunning() && Memo2.revision() != outputBefore) {
+    // 1. The click that starts while no run is going keeps the output as it
+    //    stands, and the output records no undo steps from the run's first
+    //    edit on: a part of a book is never an undo step.
+    const bool outermost = !m_generator.isRunning();
+    std::optional<std::string> outputBefore;
+    if (outermost) {
+        outputBefore = Memo2.text();
+        Memo2.pauseUndo();
+    }
+    const std::uint64_t thisClick = ++m_generateClicks;
+
+    // 2. Generate. A click during the run starts a newer one in here.
+    const markup::RunOutcome outcome = m_generator.run();
+    if (thisClick == m_generateClicks) {
+        m_newestOutcome = outcome;
+    }
+
+    // 3. A finished run leaves the caret at the start of the book, where the
+    //    first tag usually goes; a run that failed or was cut short leaves
+    //    the output memo to whoever has it now.
+    if (outcome == markup::RunOutcome::Finished) {
         Memo2.setSelStart(0);
+    }
+
+    // 4. When the newest run finished, one undo step brings back the output
+    //    as it was before the first click, and its redo the book. A run cut
+    //    short leaves nothing to undo.
+    if (outermost) {
+        const bool finished = m_newestOutcome == markup::RunOutcome::Finished;
+        Memo2.resumeUndo(finished ? std::move(outputBefore) : std::nullopt);
     }
 }
 
@@ -147,7 +170,8 @@ void TForm1::SpeedButton8Click()
 {
     windows::SaveDialogBridge dialog(SaveDialog1);
     windows::OverwriteQuestionBox question;
-    if (markup::SaveBook(dialog, question, Memo2.text()) && Form4) {
+    windows::BookFileWriter writer;
+    if (markup::SaveBook(dialog, question, writer, Memo2.text()) && Form4) {
         // The book's pictures are looked up beside it from now on.
         Form4->setBookFolder(QFileInfo(markup::FinalFileName(dialog.fileName())).absolutePath());
     }
@@ -171,11 +195,13 @@ void TForm1::resizeEvent(QResizeEvent *event)
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_firstActivation) {
-        m_firstActivation = false;
-        ui->Edit1->setFocus(Qt::OtherFocusReason);
-        ui->Edit1->selectAll();
-    }
+    platform::Application::Dispatch([this] {
+        if (m_firstActivation) {
+            m_firstActivation = false;
+            ui->Edit1->setFocus(Qt::OtherFocusReason);
+            ui->Edit1->selectAll();
+        }
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -185,10 +211,12 @@ void TForm1::closeEvent(QCloseEvent *event)
     // nothing asks about unsaved output.
     m_generator.cancel();
     event->accept();
-    for (QWidget *window : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3)}) {
-        if (window) {
-            window->hide();
+    platform::Application::Dispatch([] {
+        for (QWidget *window : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3)}) {
+            if (window) {
+                window->hide();
+            }
         }
-    }
+    });
     QCoreApplication::exit(0);
 }

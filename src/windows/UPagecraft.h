@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace Ui {
@@ -56,11 +58,12 @@ public:
     void SpeedButton7Click();
     void SpeedButton8Click();
 
-    // The controls as the program's commands see them.
-    platform::Edit Edit1;
-    platform::Edit Edit2;
-    platform::Memo Memo1;
-    platform::Memo Memo2;
+    // The controls as the program's commands see them; the text controls
+    // are the window's own widgets, owned by its layout.
+    platform::Edit &Edit1;
+    platform::Edit &Edit2;
+    platform::Memo &Memo1;
+    platform::Memo &Memo2;
     platform::ProgressBar ProgressBar1;
     platform::SaveDialog SaveDialog1;
 
@@ -74,6 +77,9 @@ private:
     void placeProgressBar();
 
     std::int16_t m_contentMode = 0;
+    // Clicks of Generate so far, and how the newest click's run ended.
+    std::uint64_t m_generateClicks = 0;
+    markup::RunOutcome m_newestOutcome = markup::RunOutcome::Finished;
     bool m_firstActivation = true;
 
     windows::EditSource m_titleSource;

@@ -3,10 +3,10 @@
 
 Runs the built program under Xvfb and uses it with the mouse and the
 keyboard only: types the title, the author and a Cyrillic body, generates,
-inserts a line break and a font tag, saves through the real file dialog,
-then changes the markup and saves onto the same name, confirming the
-replace question. The saved files must hold exactly the windows-1251 bytes
-that these inputs make.
+inserts a line break and a font tag, saves through Qt's file dialog, then
+changes the markup and saves onto the same name: Enter at the replace
+question keeps the old file, and only the "Да" button replaces it. The saved
+files must hold exactly the windows-1251 bytes that these inputs make.
 
 Usage: book_through_the_gui.py LEAFSMITH ARTIFACT_DIR
 Exit codes: 0 passed, 1 failed (screenshots kept in ARTIFACT_DIR), 77 skipped.
@@ -48,6 +48,9 @@ DIALOG_OK = (337, 164)
 MAIN_TITLE = "Leafsmith"
 DIALOG_TITLE = "Добавить"
 QT_RUSSIAN = "/usr/share/qt6/translations/qtbase_ru.qm"
+# What makes Qt pick a desktop's platform theme and with it its file dialog.
+DESKTOP_VARIABLES = ("XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                     "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID")
 
 
 def generated_book(title, author, body):
@@ -83,6 +86,26 @@ def save_dialog_title():
     # Qt's file dialog is only Russian where Qt's Russian translation is
     # installed; the program asks for it whatever the desktop language.
     return "Сохранить как" if os.path.exists(QT_RUSSIAN) else "Save As"
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def save_onto_the_proposed_name(session, main):
+    """Save, accepting the name the dialog proposes (the one chosen last);
+    returns the replace question that follows."""
+    # The pointer may still rest on the button from the last save, and a
+    # synchronous move to where it already is would wait for ever.
+    session.xdotool("mousemove", "--window", main, 1, 1)
+    session.click(main, *SAVE)
+    session.wait_for_window(save_dialog_title())
+    session.settle()
+    session.key("Return")
+    question = session.wait_for_window(MAIN_TITLE, exclude=(main,))
+    session.settle()
+    return question
 
 
 def run(session, folder):
@@ -136,18 +159,24 @@ def run(session, folder):
     session.click(main, *CENTRED_BLOCK)
     second = CENTRED_BLOCK_TAG + first
 
-    # The dialog proposes the name chosen last; accept it as it stands.
-    session.click(main, *SAVE)
-    file_dialog = session.wait_for_window(save_dialog_title())
-    session.settle()
-    session.key("Return")
-    question = session.wait_for_window(MAIN_TITLE, exclude=(main,))
-    session.settle()
+    # Enter at the replace question is the safe answer: the old file stays.
+    question = save_onto_the_proposed_name(session, main)
     session.screenshot("replace-question")
-    if open(saved, "rb").read() != first.encode("cp1251"):
+    if read(saved) != first.encode("cp1251"):
         raise Failure("the file changed before the replace question was answered")
-    # "Да" is the default button.
     session.key("Return")
+    session.wait_until_gone(question, MAIN_TITLE)
+    session.settle()
+    if read(saved) != first.encode("cp1251"):
+        raise Failure("Enter at the replace question replaced the file")
+
+    # Only "Да" replaces it. Its key is the one before the focused "Нет":
+    # Shift+Tab moves there and Space presses it.
+    question = save_onto_the_proposed_name(session, main)
+    session.key("shift+Tab")
+    session.settle()
+    session.screenshot("yes-focused")
+    session.key("space")
     session.wait_until_gone(question, MAIN_TITLE)
     wait_for_file(saved, second.encode("cp1251"))
     session.screenshot("saved-twice")
@@ -168,6 +197,9 @@ def main(argv):
     try:
         require_tools("Xvfb", "xdotool")
         with XSession(program, artifacts=artifacts) as session:
+            # No desktop: Qt's own file dialog, never a desktop's.
+            for name in DESKTOP_VARIABLES:
+                session.env.pop(name, None)
             folder = os.path.join(session.root, "books")
             os.makedirs(folder)
             try:

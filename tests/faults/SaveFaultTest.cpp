@@ -2,6 +2,7 @@
 // line alike. Whatever fails, the user is told in the program's words, a
 // book that was there keeps every byte, and nothing temporary stays behind.
 
+#include "RenameObstacle.h"
 #include "SaveRoutes.h"
 #include "SmallDisk.h"
 
@@ -107,6 +108,8 @@ struct FaultCase
     // What the user is told, "%1" standing for the target's full path; null
     // when the book must be saved.
     const char *error;
+    // Set up on the target once it is prepared, for the whole save.
+    std::optional<RenameObstacle::Kind> renameObstacle = std::nullopt;
 };
 
 QString WithOldBook(const QString &folder)
@@ -198,6 +201,33 @@ const FaultCase kCases[] = {
      100,
      {},
      "Cannot create file \"%1\". File name too long"},
+    // Over an existing book the new file bears the name and seven bytes more.
+    {"LongestNameOverAnOldBook",
+     nullptr,
+     [](const QString &folder) {
+         const QString target = Child(folder, NameOfBytes(NameMax(folder), QStringLiteral("n")));
+         WriteFile(target, kOldBook);
+         return target;
+     },
+     100,
+     {},
+     "Cannot create file \"%1\". File name too long"},
+    // The book is written whole, and then the system refuses the rename onto
+    // the old one.
+    {"RenameOntoAMountPoint",
+     nullptr,
+     WithOldBook,
+     200 * 1024,
+     {},
+     "Cannot create file \"%1\". Device or resource busy",
+     RenameObstacle::Kind::MountPoint},
+    {"RenameOntoAnAppendOnlyBook",
+     nullptr,
+     WithOldBook,
+     200 * 1024,
+     {},
+     "Cannot create file \"%1\". Operation not permitted",
+     RenameObstacle::Kind::AppendOnly},
 };
 
 class SaveFault : public testing::TestWithParam<std::tuple<FaultCase, Route>>
@@ -222,6 +252,13 @@ TEST_P(SaveFault, TellsTheUserAndKeepsTheFolderAsItWas)
                                                   QFile::ExeOwner | QFile::ReadOther |
                                                   QFile::ExeOther));
     const QString target = c.prepare(folder);
+    std::optional<RenameObstacle> obstacle;
+    if (c.renameObstacle) {
+        obstacle.emplace(*c.renameObstacle, target);
+        if (!obstacle->ready()) {
+            GTEST_SKIP() << qPrintable(obstacle->reason());
+        }
+    }
     const auto before = Snapshot(folder);
     const std::string source = Source(c.sourceBytes);
     const std::string book = faults::BookOf(source);

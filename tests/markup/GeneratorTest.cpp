@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,7 @@ using fakes::FakeMessageBox;
 using fakes::FakeProgressBar;
 using fakes::FakePump;
 using fakes::FakeTextSource;
+using markup::RunOutcome;
 using markup::Text;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -59,7 +61,7 @@ TEST_P(GenerateCasesTest, StepwiseRunEqualsTheClosedForm)
 {
     const BookCase &c = GetParam();
     FakeWindow window(c.title, c.author, c.source, "text of an earlier run");
-    window.generator.run();
+    EXPECT_EQ(window.generator.run(), RunOutcome::Finished);
 
     EXPECT_EQ(window.output.bytes(), c.expected);
     EXPECT_EQ(window.output.bytes(), markup::ComposeBookText(c.title, c.author, c.source));
@@ -81,7 +83,7 @@ TEST(GeneratorTest, EmptySourceShowsTheMessageAndTouchesNothing)
     window.progress.setMax(41);
     window.progress.setPosition(7);
 
-    window.generator.run();
+    EXPECT_EQ(window.generator.run(), RunOutcome::Failed);
 
     EXPECT_THAT(window.messages.shown, ElementsAre(Text(markup::kNothingToProcessMessage)));
     EXPECT_EQ(window.output.bytes(), "previous output");
@@ -115,6 +117,7 @@ struct SourceEditCase
     Text editedSource;
     Text expectedBody;
     std::int32_t lastPosition;
+    RunOutcome outcome;
 };
 
 void PrintTo(const SourceEditCase &row, std::ostream *out)
@@ -135,7 +138,7 @@ TEST_P(SourceEditedMidRunTest, EditTakesEffectFromTheNextByte)
             window.source.setText(c.editedSource);
         }
     };
-    window.generator.run();
+    EXPECT_EQ(window.generator.run(), c.outcome);
 
     EXPECT_EQ(window.output.bytes(), markup::ComposeBookText("", "", "") + c.expectedBody);
     EXPECT_EQ(window.progress.positions, OneTo(c.lastPosition));
@@ -143,15 +146,16 @@ TEST_P(SourceEditedMidRunTest, EditTakesEffectFromTheNextByte)
     EXPECT_FALSE(window.generator.isRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SourceEditedMidRunTest,
-                         testing::Values(
-                             // The step count stays as taken at the start.
-                             SourceEditCase{"Changed", "abX\rZW", "abX<BR>\rZW", 6},
-                             SourceEditCase{"Grown", "abcdefghij", "abcdef", 6},
-                             // Never read past the end: the run ends where the source now ends.
-                             SourceEditCase{"ShrunkToPosition", "ab", "ab", 3},
-                             SourceEditCase{"ShrunkToNothing", "", "ab", 3}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceEditedMidRunTest,
+    testing::Values(
+        // The step count stays as taken at the start.
+        SourceEditCase{"Changed", "abX\rZW", "abX<BR>\rZW", 6, RunOutcome::Finished},
+        SourceEditCase{"Grown", "abcdefghij", "abcdef", 6, RunOutcome::Finished},
+        // Never read past the end: the run ends where the source now ends.
+        SourceEditCase{"ShrunkToPosition", "ab", "ab", 3, RunOutcome::SourceShrank},
+        SourceEditCase{"ShrunkToNothing", "", "ab", 3, RunOutcome::SourceShrank}),
+    CaseName());
 
 TEST(GeneratorTest, AppendsGoOnAtTheEndOfWhatTheOutputHolds)
 {
@@ -172,16 +176,18 @@ TEST(GeneratorTest, SecondRunStartedMidRunReplacesTheFirst)
     FakeWindow window("T", "A", "abcdef");
     bool nestedStarted = false;
     bool runningDuringPump = false;
+    std::optional<RunOutcome> nestedOutcome;
     window.pump.onEvents = [&](int) {
         runningDuringPump = window.generator.isRunning();
         if (window.progress.positions.size() == 3 && !nestedStarted) {
             nestedStarted = true;
-            window.generator.run();
+            nestedOutcome = window.generator.run();
             EXPECT_TRUE(window.generator.isRunning()) << "the outer run is still on the stack";
         }
     };
-    window.generator.run();
+    EXPECT_EQ(window.generator.run(), RunOutcome::Superseded);
 
+    EXPECT_EQ(nestedOutcome, RunOutcome::Finished);
     EXPECT_TRUE(runningDuringPump);
     EXPECT_EQ(window.output.bytes(), markup::ComposeBookText("T", "A", "abcdef"));
     EXPECT_THAT(window.progress.positions, ElementsAre(1, 2, 3, 1, 2, 3, 4, 5, 6));
@@ -197,7 +203,7 @@ TEST(GeneratorTest, CancelEndsTheRunAtItsNextStep)
             window.generator.cancel();
         }
     };
-    window.generator.run();
+    EXPECT_EQ(window.generator.run(), RunOutcome::Cancelled);
 
     EXPECT_EQ(window.output.bytes(), markup::ComposeBookText("T", "A", "ab"));
     EXPECT_THAT(window.progress.positions, ElementsAre(1, 2, 3));
@@ -206,8 +212,25 @@ TEST(GeneratorTest, CancelEndsTheRunAtItsNextStep)
 
     // A cancel belongs to the run it ended; the next run goes through.
     window.pump.onEvents = nullptr;
-    window.generator.run();
+    EXPECT_EQ(window.generator.run(), RunOutcome::Finished);
     EXPECT_EQ(window.output.bytes(), markup::ComposeBookText("T", "A", "abcdef"));
+}
+
+TEST(GeneratorTest, ARunSupersededAndThenCancelledSaysCancelled)
+{
+    // Closing the window while a newer run goes on ends both.
+    FakeWindow window("T", "A", "abcdef");
+    std::optional<RunOutcome> nestedOutcome;
+    window.pump.onEvents = [&](int call) {
+        if (call == 2) {
+            nestedOutcome = window.generator.run();
+        } else if (call == 4) {
+            window.generator.cancel();
+        }
+    };
+    EXPECT_EQ(window.generator.run(), RunOutcome::Cancelled);
+    EXPECT_EQ(nestedOutcome, RunOutcome::Cancelled);
+    EXPECT_THAT(window.messages.shown, IsEmpty());
 }
 
 struct FaultCase
@@ -232,7 +255,9 @@ TEST_P(FailingStepTest, ShowsTheMessageOnceAndReturns)
     FakeWindow window("T", "A", "abc");
     c.control(window).throwOn = c.operation;
 
-    EXPECT_NO_THROW(window.generator.run());
+    RunOutcome outcome = RunOutcome::Finished;
+    EXPECT_NO_THROW(outcome = window.generator.run());
+    EXPECT_EQ(outcome, RunOutcome::Failed);
 
     EXPECT_THAT(window.messages.shown, ElementsAre(Text(markup::kNothingToProcessMessage)));
     EXPECT_FALSE(window.generator.isRunning());
@@ -261,7 +286,7 @@ TEST(GeneratorTest, FailureKeepsWhatWasDoneBefore)
             throw 42; // not even a std::exception
         }
     };
-    window.generator.run();
+    EXPECT_EQ(window.generator.run(), RunOutcome::Failed);
 
     EXPECT_EQ(window.output.bytes(), markup::ComposeBookText("T", "A", "a"));
     EXPECT_THAT(window.messages.shown, ElementsAre(Text(markup::kNothingToProcessMessage)));

@@ -1,10 +1,10 @@
 #include "BookFile.h"
-#include "TempFolder.h"
-
-#include <QFile>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -40,66 +40,102 @@ public:
     std::vector<QString> asked;
 };
 
+// A file system of named texts; a write under `refused` throws, as a full
+// disk or a read-only book makes the real writer throw.
+class FakeWriter : public markup::BookWriter
+{
+public:
+    bool exists(const QString &path) const override { return files.contains(path); }
+    void write(const QString &path, markup::TextView text) override
+    {
+        if (path == refused) {
+            throw std::runtime_error("Stream write error");
+        }
+        files[path] = Text(text);
+    }
+
+    std::map<QString, Text> files;
+    QString refused;
+};
+
 class SaveBookTest : public testing::Test
 {
 protected:
-    bool save(const Text &text) { return markup::SaveBook(dialog, question, text); }
+    bool save(const Text &text) { return markup::SaveBook(dialog, question, writer, text); }
 
-    TempFolder folder;
     FakeSaveDialog dialog;
     FakeQuestion question;
+    FakeWriter writer;
 };
 
 TEST_F(SaveBookTest, CancelWritesNothing)
 {
     dialog.accept = false;
-    dialog.chosen = folder.path(QStringLiteral("book"));
+    dialog.chosen = QStringLiteral("/books/book");
     EXPECT_FALSE(save("text"));
-    EXPECT_THAT(folder.snapshot(), IsEmpty());
+    EXPECT_THAT(writer.files, IsEmpty());
     EXPECT_THAT(question.asked, IsEmpty());
 }
 
 TEST_F(SaveBookTest, NewNameIsWrittenWithTxtAndNoQuestion)
 {
-    dialog.chosen = folder.path(QStringLiteral("book"));
-    EXPECT_TRUE(save("text"));
-    EXPECT_EQ(TempFolder::read(folder.path(QStringLiteral("book.txt"))), "text");
+    dialog.chosen = QStringLiteral("/books/book");
+    // Every byte as it stands, the empty text included.
+    const Text texts[] = {"", Text("a\0\xFF\r\n\xC3\xEB\xE0\xE2\xE0", 10)};
+    for (const Text &text : texts) {
+        writer.files.clear();
+        EXPECT_TRUE(save(text));
+        EXPECT_THAT(writer.files, ElementsAre(std::pair(QStringLiteral("/books/book.txt"), text)));
+    }
     EXPECT_THAT(question.asked, IsEmpty());
 }
 
 TEST_F(SaveBookTest, ExistingFileIsReplacedOnlyAfterYes)
 {
     // Picked from the list, with its extension in capitals: no second ".txt".
-    const QString existing = folder.path(QStringLiteral("book.TXT"));
-    TempFolder::write(existing, "old");
+    const QString existing = QStringLiteral("/books/book.TXT");
+    writer.files[existing] = "old";
     dialog.chosen = existing;
 
     question.answer = false;
     EXPECT_FALSE(save("new"));
-    EXPECT_EQ(TempFolder::read(existing), "old");
+    EXPECT_EQ(writer.files[existing], "old");
 
     question.answer = true;
     EXPECT_TRUE(save("new"));
-    EXPECT_EQ(TempFolder::read(existing), "new");
+    EXPECT_EQ(writer.files[existing], "new");
     EXPECT_THAT(question.asked, ElementsAre(existing, existing));
-    EXPECT_EQ(folder.snapshot().size(), 1u);
+    EXPECT_EQ(writer.files.size(), 1u);
 }
 
-TEST_F(SaveBookTest, DanglingLinkCountsAsExisting)
+TEST_F(SaveBookTest, TheQuestionIsAboutTheNameWithTxt)
 {
-    const QString link = folder.path(QStringLiteral("book.txt"));
-    ASSERT_TRUE(QFile::link(folder.path(QStringLiteral("gone.txt")), link));
-    dialog.chosen = link;
+    const QString chosen = QStringLiteral("/books/book");
+    const QString written = QStringLiteral("/books/book.txt");
+    // "book" itself is there, but the save writes "book.txt", which is not.
+    writer.files[chosen] = "another file";
+    dialog.chosen = chosen;
+    EXPECT_TRUE(save("new"));
+    EXPECT_THAT(question.asked, IsEmpty());
 
-    EXPECT_FALSE(save("new"));
-    EXPECT_THAT(question.asked, ElementsAre(link));
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    // Now "book.txt" is there, and the next save asks about it.
+    EXPECT_FALSE(save("newer"));
+    EXPECT_THAT(question.asked, ElementsAre(written));
+    EXPECT_EQ(writer.files[written], "new");
+    EXPECT_EQ(writer.files[chosen], "another file");
 }
 
-TEST_F(SaveBookTest, FailureReachesTheCaller)
+TEST_F(SaveBookTest, FailureReachesTheCallerWithItsMessage)
 {
-    dialog.chosen = folder.path(QStringLiteral("missing/book"));
-    EXPECT_THROW(save("text"), markup::SaveError);
+    dialog.chosen = QStringLiteral("/books/book");
+    writer.refused = QStringLiteral("/books/book.txt");
+    try {
+        save("text");
+        ADD_FAILURE() << "the failed write was taken for a save";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "Stream write error");
+    }
+    EXPECT_THAT(writer.files, IsEmpty());
 }
 
 } // namespace

@@ -4,10 +4,17 @@
 #include "SaveDialog.h"
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -34,8 +41,11 @@ private Q_SLOTS:
     void onClickRunsTheHandlerThroughDispatch();
     void showMessageCarriesTheTitleAndTheDecodedText();
     void askYesNoReturnsTheAnswer();
+    void askYesNoTakesEnterAndEscapeForNo_data();
+    void askYesNoTakesEnterAndEscapeForNo();
     void processMessagesHandlesWaitingEventsAndAppends();
     void saveDialogProposesTheLastChosenName();
+    void saveDialogWithoutADesktopIsQtsOwn();
 
 private:
     std::vector<BoxRequest> m_boxes;
@@ -167,18 +177,65 @@ void ApplicationTest::askYesNoReturnsTheAnswer()
     QCOMPARE(m_boxes[1].text, QStringLiteral("Replace?"));
 }
 
+void ApplicationTest::askYesNoTakesEnterAndEscapeForNo_data()
+{
+    QTest::addColumn<int>("key");     // pressed in the box, or 0 for a click
+    QTest::addColumn<int>("clicked"); // the button clicked when no key is
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << false;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << 0 << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << false;
+    QTest::newRow("Yes") << 0 << int(QMessageBox::Yes) << true;
+    QTest::newRow("No") << 0 << int(QMessageBox::No) << false;
+}
+
+// The real box, as the user meets it: keys go where the keyboard focus is.
+void ApplicationTest::askYesNoTakesEnterAndEscapeForNo()
+{
+    QFETCH(int, key);
+    QFETCH(int, clicked);
+    QFETCH(bool, answer);
+    Application::SetBoxHook({});
+
+    QString seen;
+    QTimer answering;
+    answering.setInterval(10);
+    QObject::connect(&answering, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answering.stop();
+        seen = box->text();
+        if (key != 0) {
+            QWidget *focus = box->focusWidget();
+            QTest::keyClick(focus ? focus : box, Qt::Key(key));
+        } else {
+            box->button(QMessageBox::StandardButton(clicked))->click();
+        }
+        // A box that the key did not close must not hang the test.
+        if (box->isVisible()) {
+            seen += QStringLiteral(" (left open)");
+            box->reject();
+        }
+    });
+    answering.start();
+
+    const QString question = QStringLiteral("Файл \"/books/book.txt\" уже существует. Заменить?");
+    QCOMPARE(Application::AskYesNo(question), answer);
+    QCOMPARE(seen, question);
+}
+
 void ApplicationTest::processMessagesHandlesWaitingEventsAndAppends()
 {
-    QPlainTextEdit widget;
-    auto *memo = new platform::Memo(&widget);
-    memo->append("gathered");
+    platform::Memo memo;
+    memo.append("gathered");
     bool handled = false;
     QMetaObject::invokeMethod(
         this, [&] { handled = true; }, Qt::QueuedConnection);
 
     Application::ProcessMessages();
     QVERIFY(handled);
-    QCOMPARE(widget.document()->toRawText(), QStringLiteral("gathered"));
+    QCOMPARE(memo.document()->toRawText(), QStringLiteral("gathered"));
 }
 
 void ApplicationTest::saveDialogProposesTheLastChosenName()
@@ -196,6 +253,90 @@ void ApplicationTest::saveDialogProposesTheLastChosenName()
     QVERIFY(!dialog.execute());
     QCOMPARE(dialog.fileName(), QStringLiteral("/tmp/book"));
     QCOMPARE(proposed, (std::vector<QString>{QString(), QStringLiteral("/tmp/book")}));
+}
+
+// Where the platform offers no dialog of its own (here the offscreen one),
+// Qt's widget dialog shows, as set up for the book; the user types a name.
+void ApplicationTest::saveDialogWithoutADesktopIsQtsOwn()
+{
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(QStringLiteral("book.txt"));
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString filter = QStringLiteral("Текстовый файл (*.txt)");
+    platform::SaveDialog dialog(nullptr, filter);
+
+    struct Seen
+    {
+        QStringList filters;
+        QStringList proposed;
+        bool desktopDialogForbidden = true;
+        bool leftOpen = false;
+        bool asked = false;
+    };
+    Seen seen;
+    // Qt's own question about an existing file would block the answering
+    // below; this says No to it and notes it.
+    QTimer questionWatch;
+    questionWatch.setInterval(10);
+    QObject::connect(&questionWatch, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen.asked = true;
+            box->reject();
+        }
+    });
+    questionWatch.start();
+    // Answers the dialog that comes next: `typed` in its name field and
+    // Enter, or Escape for an empty `typed`.
+    auto answerNextDialog = [&](const QString &typed) {
+        auto *timer = new QTimer(this);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, this, [&, timer, typed] {
+            auto *shown = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            timer->deleteLater();
+            timer->stop();
+            seen.filters = shown->nameFilters();
+            seen.proposed = shown->selectedFiles();
+            seen.desktopDialogForbidden = shown->testOption(QFileDialog::DontUseNativeDialog);
+            auto *name = shown->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                shown->reject();
+            } else if (typed.isEmpty()) {
+                QTest::keyClick(name, Qt::Key_Escape);
+            } else {
+                // Set rather than typed: the completer's list would take
+                // the Enter.
+                name->setText(typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+            // Refused or asked about, the name would keep it open.
+            seen.leftOpen = !name || shown->isVisible();
+            if (seen.leftOpen)
+                shown->reject();
+        });
+        timer->start();
+    };
+
+    // A name of an existing file is taken as it stands: no question, and no
+    // extension added.
+    answerNextDialog(existing);
+    QVERIFY(dialog.execute());
+    QVERIFY(!seen.asked);
+    QVERIFY(!seen.leftOpen);
+    QCOMPARE(seen.filters, QStringList{filter});
+    QVERIFY(!seen.desktopDialogForbidden);
+    QCOMPARE(dialog.fileName(), existing);
+
+    // The next time it proposes that name; Escape cancels and keeps it.
+    answerNextDialog(QString());
+    QVERIFY(!dialog.execute());
+    QVERIFY(!seen.leftOpen);
+    QCOMPARE(seen.proposed, QStringList{existing});
+    QCOMPARE(dialog.fileName(), existing);
 }
 
 std::unique_ptr<QObject> MakeApplicationTest()

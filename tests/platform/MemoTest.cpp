@@ -1,12 +1,17 @@
 #include "Memo.h"
 
 #include "Cp1251.h"
+#include "MemoText.h"
 #include "TestSupport.h"
+#include "TextEntry.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -15,6 +20,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <random>
 
 using platform::Memo;
 
@@ -79,6 +86,16 @@ private Q_SLOTS:
     void shiftEnterTypesALineBreak();
     void revisionChangesWithEveryChange();
     void widgetIsSetUpAsAMemo();
+    void textFromElsewhereIsFiltered_data();
+    void textFromElsewhereIsFiltered();
+    void copyThenPasteGivesBackTheSelectedBytes_data();
+    void copyThenPasteGivesBackTheSelectedBytes();
+    void cutThenPasteGivesBackTheText();
+    void fileDropHandlerTurnsFilesIntoText();
+    void contextMenuShowsTheMemosOwnActionsLast();
+    void byteMirrorFollowsEveryEdit();
+    void resumedUndoStepSwapsTheWholeText();
+    void pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -91,16 +108,17 @@ void MemoTest::init()
 {
     m_window = std::make_unique<QWidget>();
     auto *layout = new QHBoxLayout(m_window.get());
-    m_widget = new QPlainTextEdit;
+    m_memo = new Memo;
+    m_widget = m_memo;
     m_otherControl = new QLineEdit;
     layout->addWidget(m_widget);
     layout->addWidget(m_otherControl);
-    m_memo = new Memo(m_widget);
 }
 
 void MemoTest::cleanup()
 {
     m_window.reset();
+    QGuiApplication::clipboard()->clear();
 }
 
 void MemoTest::setTextReadsBackEveryByteString_data()
@@ -438,7 +456,8 @@ void MemoTest::userInputIsFilteredToWindows1251()
     // Pasting goes through the same filter.
     m_memo->setText("<>");
     m_memo->setSelStart(1);
-    m_widget->insertPlainText(typed + QStringLiteral("\n") + typed);
+    QGuiApplication::clipboard()->setText(typed + QStringLiteral("\n") + typed);
+    QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
     const QByteArray afterPasting = "<" + bytes + "\r\n" + bytes + ">";
     QCOMPARE(Bytes(m_memo->text()), afterPasting);
     QCOMPARE(m_memo->length(), std::int32_t(afterPasting.size()));
@@ -526,6 +545,322 @@ void MemoTest::widgetIsSetUpAsAMemo()
     QTest::keyClick(m_widget, Qt::Key_Tab);
     QCOMPARE(Bytes(m_memo->text()), QByteArray("ab"));
     QTRY_VERIFY(m_otherControl->hasFocus());
+}
+
+namespace {
+
+enum class Route
+{
+    CtrlV,
+    ContextMenu,
+    Drop,
+    InputMethod,
+};
+
+} // namespace
+
+void MemoTest::textFromElsewhereIsFiltered_data()
+{
+    QTest::addColumn<int>("route");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("added");
+    const struct
+    {
+        const char *name;
+        Route route;
+    } routes[] = {{"Ctrl+V", Route::CtrlV},
+                  {"context menu", Route::ContextMenu},
+                  {"drop", Route::Drop},
+                  {"input method", Route::InputMethod}};
+    const struct
+    {
+        const char *name;
+        QString text;
+        QByteArray added;
+    } texts[] = {
+        {"LF", QStringLiteral("a\nb"), "a\r\nb"},
+        {"CR LF", QStringLiteral("a\r\nb"), "a\r\nb"},
+        {"lone CR", QStringLiteral("a\rb"), "a\r\nb"},
+        {"line separator", QStringLiteral("a\u2028b"), "a\r\nb"},
+        {"paragraph separator", QStringLiteral("a\u2029b"), "a\r\nb"},
+        {"unwritable", QStringLiteral("\u4E2D\u0416\U0001F600\u240D"), "?\xC6??"},
+    };
+    for (const auto &route : routes) {
+        for (const auto &text : texts) {
+            // An input method's text is typed text: its breaks are no
+            // concern of the clipboard rules.
+            if (route.route == Route::InputMethod && text.added.contains('\r'))
+                continue;
+            QTest::addRow("%s, %s", route.name, text.name)
+                << int(route.route) << text.text << text.added;
+        }
+    }
+}
+
+void MemoTest::textFromElsewhereIsFiltered()
+{
+    QFETCH(int, route);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, added);
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    m_memo->setText("x");
+    m_memo->setSelStart(1);
+
+    switch (Route(route)) {
+    case Route::CtrlV:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Route::ContextMenu:
+        QGuiApplication::clipboard()->setText(text);
+        UseContextMenu(m_widget, QStringLiteral("edit-paste"));
+        break;
+    case Route::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QRect end = m_widget->cursorRect();
+        QVERIFY(DropOn(m_widget, QPointF(end.center()) + QPointF(30, 0), data));
+        break;
+    }
+    case Route::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QGuiApplication::sendEvent(m_widget, &event);
+        break;
+    }
+    }
+
+    QCOMPARE(Bytes(m_memo->text()), "x" + added);
+    QCOMPARE(m_memo->length(), std::int32_t(1 + added.size()));
+    // One step takes it back.
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("x"));
+}
+
+void MemoTest::copyThenPasteGivesBackTheSelectedBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("plainText");
+    QTest::newRow("lone CR") << QByteArray("a\rb") << 0 << 3 << QStringLiteral("a\rb");
+    QTest::newRow("lone LF") << QByteArray("a\nb") << 1 << 2 << QStringLiteral("\n");
+    QTest::newRow("line and its break")
+        << QByteArray("Title\r\nbody") << 0 << 7 << QStringLiteral("Title\r\n");
+    QTest::newRow("mixed") << QByteArray("\n\r\r\n\r") << 0 << 5 << QStringLiteral("\n\r\r\n\r");
+    QTest::newRow("all bytes") << Bytes(AllBytes()) << 0 << 256
+                               << platform::DecodeCp1251(AllBytes());
+}
+
+void MemoTest::copyThenPasteGivesBackTheSelectedBytes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, plainText);
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    m_memo->setText(Std(text));
+    m_memo->setSelStart(from);
+    m_memo->setSelLength(to - from);
+    QTest::keyClick(m_widget, Qt::Key_C, Qt::ControlModifier);
+    // Other programs get the characters themselves, not the marks.
+    QCOMPARE(QGuiApplication::clipboard()->text(), plainText);
+
+    m_memo->setSelStart(m_memo->length());
+    QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Bytes(m_memo->text()), text + text.mid(from, to - from));
+    QCOMPARE(m_memo->selStart(), m_memo->length());
+}
+
+void MemoTest::cutThenPasteGivesBackTheText()
+{
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    const QByteArray text("one\rtwo\nthree\r\n");
+    m_memo->setText(Std(text));
+    m_memo->setSelStart(2);
+    m_memo->setSelLength(8);
+    QTest::keyClick(m_widget, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(Bytes(m_memo->text()), text.left(2) + text.mid(10));
+    QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Bytes(m_memo->text()), text);
+}
+
+void MemoTest::fileDropHandlerTurnsFilesIntoText()
+{
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/book.txt")),
+                   QUrl(QStringLiteral("https://example.org/not-local"))});
+    m_memo->setText("ab");
+
+    // Without a handler the drop is the URLs' text, as any text.
+    QVERIFY(DropOn(m_widget, QPointF(200, 5), files));
+    QVERIFY(m_memo->text().find("book.txt") != std::string::npos);
+    m_memo->setText("ab");
+
+    QList<QUrl> handed;
+    std::optional<std::string> answer = "X\r\nY";
+    m_memo->setFileDropHandler([&](const QList<QUrl> &urls) {
+        handed = urls;
+        return answer;
+    });
+    m_memo->setSelStart(1);
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    auto *copy = new QMimeData;
+    copy->setUrls(files.urls());
+    QGuiApplication::clipboard()->setMimeData(copy);
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(handed, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/book.txt"))});
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("aX\r\nYb"));
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("ab"));
+
+    // A drop goes in where it lands; nothing inserts nothing.
+    QVERIFY(DropOn(m_widget, QPointF(300, 5), files));
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("abX\r\nY"));
+    answer = std::nullopt;
+    QVERIFY(DropOn(m_widget, QPointF(300, 5), files));
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("abX\r\nY"));
+}
+
+void MemoTest::contextMenuShowsTheMemosOwnActionsLast()
+{
+    QVERIFY(ShowActive(m_window.get()));
+    auto *own = new QAction(QStringLiteral("Own entry"), m_widget);
+    own->setObjectName(QStringLiteral("own-entry"));
+    bool triggered = false;
+    connect(own, &QAction::triggered, this, [&] { triggered = true; });
+    m_widget->addAction(own);
+
+    const QStringList entries = UseContextMenu(m_widget, QStringLiteral("own-entry"));
+    QVERIFY(triggered);
+    QVERIFY(entries.size() > 2);
+    QCOMPARE(entries.last(), QStringLiteral("own-entry"));
+    QVERIFY(entries.indexOf(QStringLiteral("edit-paste")) >= 0);
+    QVERIFY(entries.indexOf(QStringLiteral("edit-paste")) < entries.size() - 1);
+}
+
+void MemoTest::byteMirrorFollowsEveryEdit()
+{
+    // The text the memo reports is kept from the document's changes; after
+    // every kind of edit it must equal a conversion of the whole document.
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    std::mt19937 random(20240611);
+    const auto pick = [&](int count) {
+        return int(random() % unsigned(count));
+    };
+    const std::string pieces[] = {"a", "\r", "\n", "\r\n", "<BR>", "\xC6\xE8", "xy\r\nz\r"};
+    m_memo->setText("start\r\nof\rthe\ntext");
+    for (int step = 0; step < 400; ++step) {
+        const std::int32_t length = m_memo->length();
+        const std::string &piece = pieces[pick(int(std::size(pieces)))];
+        switch (pick(9)) {
+        case 0:
+            m_memo->insert(pick(length + 1), piece);
+            break;
+        case 1:
+            m_memo->append(piece);
+            break;
+        case 2:
+            m_memo->setSelStart(pick(length + 1));
+            TypeText(m_widget, pick(2) ? QStringLiteral("q") : QStringLiteral("\u4E2D"));
+            break;
+        case 3:
+            m_memo->setSelStart(pick(length + 1));
+            QTest::keyClick(m_widget, pick(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+            break;
+        case 4:
+            m_memo->setSelStart(pick(length + 1));
+            QTest::keyClick(m_widget, Qt::Key_Return);
+            break;
+        case 5:
+            m_widget->undo();
+            break;
+        case 6:
+            m_widget->redo();
+            break;
+        case 7: {
+            m_memo->setSelStart(pick(length + 1));
+            m_memo->setSelLength(pick(8));
+            QGuiApplication::clipboard()->setMimeData(
+                platform::text_entry::MimeDataForBytes(piece).release());
+            QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+        default:
+            m_memo->setSelStart(pick(length + 1));
+            m_memo->setSelLength(pick(6));
+            QTest::keyClick(m_widget, Qt::Key_X, Qt::ControlModifier);
+            break;
+        }
+        const std::string reported = m_memo->text();
+        const std::string converted =
+            platform::memo_text::fromDocument(m_widget->document()->toRawText());
+        if (reported != converted)
+            QFAIL(qPrintable(QStringLiteral("step %1: mirror %2, document %3")
+                                 .arg(step)
+                                 .arg(QString::fromLatin1(Bytes(reported).toHex()))
+                                 .arg(QString::fromLatin1(Bytes(converted).toHex()))));
+        QCOMPARE(m_memo->length(), std::int32_t(reported.size()));
+    }
+}
+
+void MemoTest::resumedUndoStepSwapsTheWholeText()
+{
+    m_memo->setText("before");
+    m_memo->insert(6, " tag");
+    m_memo->pauseUndo();
+    m_memo->clear();
+    for (const char byte : std::string("the\rbook\r\n"))
+        m_memo->append(std::string(1, byte));
+    m_memo->resumeUndo(std::string("before tag"));
+    QTextDocument *document = m_widget->document();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("the\rbook\r\n"));
+    QVERIFY(document->isUndoAvailable());
+    QVERIFY(!document->isRedoAvailable());
+
+    // The step's own edits are not recorded: one undo, one redo.
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("before tag"));
+    QVERIFY(!document->isUndoAvailable());
+    QVERIFY(document->isRedoAvailable());
+    m_widget->redo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("the\rbook\r\n"));
+    QVERIFY(document->isUndoAvailable());
+    QVERIFY(!document->isRedoAvailable());
+    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument("the\rbook\r\n"));
+
+    // Steps taken after it undo first, then the step itself.
+    m_memo->insert(0, "<BR>");
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("the\rbook\r\n"));
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("before tag"));
+    QVERIFY(!document->isUndoAvailable());
+}
+
+void MemoTest::pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit()
+{
+    m_memo->setText("text");
+    m_memo->insert(0, "<BR>");
+    m_memo->pauseUndo();
+    m_memo->resumeUndo(std::string("other"));
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("text"));
+    QVERIFY(!m_widget->document()->isUndoAvailable());
+
+    // Without a text to go back to, a paused program edit leaves no step.
+    m_memo->insert(0, "<BR>");
+    m_memo->pauseUndo();
+    m_memo->append("more");
+    m_memo->resumeUndo(std::nullopt);
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("<BR>textmore"));
+    QVERIFY(!m_widget->document()->isUndoAvailable());
 }
 
 std::unique_ptr<QObject> MakeMemoTest()

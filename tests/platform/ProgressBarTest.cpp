@@ -28,17 +28,18 @@ private:
     void showPending() { QCoreApplication::processEvents(); }
 
     std::unique_ptr<QProgressBar> m_widget;
-    ProgressBar *m_bar = nullptr;
+    std::unique_ptr<ProgressBar> m_bar;
 };
 
 void ProgressBarTest::init()
 {
     m_widget = std::make_unique<QProgressBar>();
-    m_bar = new ProgressBar(m_widget.get());
+    m_bar = std::make_unique<ProgressBar>(m_widget.get());
 }
 
 void ProgressBarTest::cleanup()
 {
+    m_bar.reset();
     m_widget.reset();
 }
 

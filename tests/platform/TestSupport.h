@@ -8,8 +8,10 @@
 #include <string>
 
 using testsupport::AllBytes;
+using testsupport::DropOn;
 using testsupport::ShowActive;
 using testsupport::TypeText;
+using testsupport::UseContextMenu;
 
 // Bytes as QByteArray, so that a failed comparison prints them.
 inline QByteArray Bytes(const std::string &bytes)

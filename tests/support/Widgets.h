@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class QMimeData;
+class QPointF;
 
 // Helpers for tests that drive real widgets.
 namespace testsupport {
@@ -27,5 +31,15 @@ void TypeText(QWidget *widget, const QString &text);
 // Shows the widget's window and waits until it is active, so focus changes
 // behave as on a desktop.
 bool ShowActive(QWidget *window);
+
+// Opens the widget's context menu as the menu key does and triggers the entry
+// with the object name (none for an empty name). Returns the object names of
+// the menu's entries, in order, separators as empty names.
+QStringList UseContextMenu(QWidget *widget, const QString &entry);
+
+// Drops the data on the receiver at the point, as a drag from another program
+// ends there. True when the receiver took the drop. A memo takes the drop
+// itself, at a point of its viewport.
+bool DropOn(QWidget *receiver, const QPointF &at, const QMimeData &data);
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,19 @@ INSTANTIATE_TEST_SUITE_P(Table, UsageErrors,
                                          std::vector<std::string>{"generate", "--title", "T"},
                                          std::vector<std::string>{"tag", "font", "a"},
                                          std::vector<std::string>{"convert"},
-                                         std::vector<std::string>{"tag", "br", "--bold"}));
+                                         std::vector<std::string>{"tag", "br", "--bold"}),
+                         [](const auto &caseInfo) {
+                             // The arguments joined by '_', or "NoArguments".
+                             std::string name;
+                             for (const std::string &argument : caseInfo.param) {
+                                 for (const char c : argument) {
+                                     if (std::isalnum(static_cast<unsigned char>(c)))
+                                         name += c;
+                                 }
+                                 name += '_';
+                             }
+                             return name.empty() ? std::string("NoArguments")
+                                                 : name.substr(0, name.size() - 1);
+                         });
 
 } // namespace

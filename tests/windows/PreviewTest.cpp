@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void closingHidesItAndItComesBackWhereItWasLeft();
     void f9AndTheOutputMemosEntryOpenIt();
     void droppedFilesTellTheUserInTheProgramsBoxes();
+    void aFileDroppedOntoTheSourceMemoInsertsItsText();
 
 private:
     void showBook(const std::string &book);
@@ -256,7 +258,7 @@ void PreviewTest::changesAnywhereShowAsAFreshPreviewWould()
         }
     }
     showBook(book);
-    QPlainTextEdit *memo = m_windows->main().Memo2.widget();
+    QPlainTextEdit *memo = &m_windows->main().Memo2;
     QRandomGenerator random(20261216);
     const char *const insertions[] = {
         "<BR>", "<", ">", "<DIV ALIGN=LEFT>", "</DIV>", "&", "<FONT COLOR=red>", "x", "\r\n"};
@@ -394,7 +396,7 @@ void PreviewTest::f9AndTheOutputMemosEntryOpenIt()
 
     QVERIFY(m_preview->close());
     QAction *entry = nullptr;
-    for (QAction *action : window.Memo2.widget()->actions()) {
+    for (QAction *action : window.Memo2.actions()) {
         if (action->text() == u"Просмотр книги") {
             entry = action;
         }
@@ -430,6 +432,31 @@ void PreviewTest::droppedFilesTellTheUserInTheProgramsBoxes()
     QCOMPARE(boxes.boxes()[1].caption, QStringLiteral("Leafsmith"));
     QVERIFY(boxes.boxes()[1].text.contains(folder.path()));
     QVERIFY(boxes.boxes()[1].text.contains(u"папка"));
+}
+
+void PreviewTest::aFileDroppedOntoTheSourceMemoInsertsItsText()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chapter.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0\none");
+    file.close();
+
+    TForm1 &window = m_windows->main();
+    window.Memo1.setText("ab");
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(path).toEncoded() + "\r\n");
+    QWidget *viewport = window.Memo1.viewport();
+    const QPointF at = window.Memo1.cursorRect(window.Memo1.textCursor()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+
+    // The file's text, not its path; the drop point is the start.
+    QCOMPARE(QByteArray::fromStdString(window.Memo1.text()),
+             QByteArray("\xC3\xEB\xE0\xE2\xE0\r\noneab"));
 }
 
 QTEST_MAIN(PreviewTest)

@@ -241,13 +241,13 @@ private:
         TForm1 &main = m_windows.main();
         TForm2 &dialog = m_windows.tagDialog();
         return {
-            {QStringLiteral("Edit1"), main.Edit1.widget(), nullptr},
-            {QStringLiteral("Edit2"), main.Edit2.widget(), nullptr},
-            {QStringLiteral("Memo1"), main.Memo1.widget(), &main.Memo1},
-            {QStringLiteral("Memo2"), main.Memo2.widget(), &main.Memo2},
-            {QStringLiteral("Form2.Edit1"), dialog.Edit1.widget(), nullptr},
-            {QStringLiteral("Form2.Edit2"), dialog.Edit2.widget(), nullptr},
-            {QStringLiteral("Form2.Edit3"), dialog.Edit3.widget(), nullptr},
+            {QStringLiteral("Edit1"), &main.Edit1, nullptr},
+            {QStringLiteral("Edit2"), &main.Edit2, nullptr},
+            {QStringLiteral("Memo1"), &main.Memo1, &main.Memo1},
+            {QStringLiteral("Memo2"), &main.Memo2, &main.Memo2},
+            {QStringLiteral("Form2.Edit1"), &dialog.Edit1, nullptr},
+            {QStringLiteral("Form2.Edit2"), &dialog.Edit2, nullptr},
+            {QStringLiteral("Form2.Edit3"), &dialog.Edit3, nullptr},
         };
     }
 
@@ -314,7 +314,7 @@ private:
     {
         for (platform::Memo *memo : {&m_windows.main().Memo1, &m_windows.main().Memo2}) {
             if (memo->length() > kMemoSizeCap) {
-                note(QStringLiteral("shrink %1").arg(memo->widget()->objectName()));
+                note(QStringLiteral("shrink %1").arg(memo->objectName()));
                 memo->setText(randomBytes());
                 return true;
             }
@@ -641,14 +641,14 @@ private:
         const QSize actual = main.size();
         const QSize outputMemo(std::abs(actual.width() - 416), std::abs(actual.height() - 68));
         const QRect progress(0, actual.height() - 17, actual.width(), 17);
-        if (main.Memo2.widget()->size() != outputMemo ||
-            main.Memo1.widget()->height() != std::abs(actual.height() - 100) ||
+        if (main.Memo2.size() != outputMemo ||
+            main.Memo1.height() != std::abs(actual.height() - 100) ||
             main.ProgressBar1.widget()->geometry() != progress) {
             fail(QStringLiteral("at %1 x %2 the output memo is %3 x %4")
                      .arg(actual.width())
                      .arg(actual.height())
-                     .arg(main.Memo2.widget()->width())
-                     .arg(main.Memo2.widget()->height()));
+                     .arg(main.Memo2.width())
+                     .arg(main.Memo2.height()));
         }
     }
 
@@ -742,7 +742,7 @@ private:
             }
         } else if (kind == 2) {
             note(QStringLiteral("the output memo's entry \"Просмотр книги\""));
-            for (QAction *action : m_windows.main().Memo2.widget()->actions()) {
+            for (QAction *action : m_windows.main().Memo2.actions()) {
                 if (action->text() == u"Просмотр книги") {
                     action->trigger();
                 }
@@ -799,7 +799,7 @@ private:
                      .arg(text.size())
                      .arg(memo.length()));
         }
-        const QString document = memo.widget()->document()->toRawText();
+        const QString document = memo.document()->toRawText();
         for (const QChar c : document) {
             const bool structural = c == QChar::ParagraphSeparator ||
                                     c == platform::memo_text::kLoneCrMark ||

@@ -16,6 +16,7 @@ std::unique_ptr<QObject> MakeAboutBoxTest();
 std::unique_ptr<QObject> MakeLayoutRuleTest();
 std::unique_ptr<QObject> MakeRandomActionTest();
 std::unique_ptr<QObject> MakeLargeBookTest();
+std::unique_ptr<QObject> MakeUndoTest();
 
 namespace {
 
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     tests.push_back(MakeLayoutRuleTest());
     tests.push_back(MakeMainWindowTest());
     tests.push_back(MakeTagDialogTest());
+    tests.push_back(MakeUndoTest());
     tests.push_back(MakeAboutBoxTest());
     tests.push_back(MakeRandomActionTest());
     tests.push_back(MakeLargeBookTest());

@@ -24,7 +24,8 @@ namespace {
 
 void PrintError(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 // In pieces, so that reporting a failure allocates nothing and cannot fail

@@ -83,7 +83,7 @@ void OutputFile::open()
 {
     try {
         m_writer.emplace(QFile::decodeName(m_path.c_str()));
-    } catch (const markup::SaveError &error) {
+    } catch (const platform::BookFileError &error) {
         throw CommandError(error.what());
     }
 }
@@ -92,7 +92,7 @@ void OutputFile::write(markup::TextView bytes)
 {
     try {
         m_writer->write(bytes);
-    } catch (const markup::SaveError &error) {
+    } catch (const platform::BookFileError &error) {
         throw CommandError(error.what());
     }
 }
@@ -101,7 +101,7 @@ void OutputFile::finish()
 {
     try {
         m_writer->commit();
-    } catch (const markup::SaveError &error) {
+    } catch (const platform::BookFileError &error) {
         throw CommandError(error.what());
     }
 }

@@ -2,7 +2,7 @@
 
 #include "Cp1251Text.h"
 
-#include "BookFile.h"
+#include "AtomicBookFile.h"
 
 #include <QFile>
 
@@ -80,7 +80,7 @@ public:
 
 private:
     std::string m_path;
-    std::optional<markup::BookFileWriter> m_writer;
+    std::optional<platform::AtomicBookFile> m_writer;
 };
 
 // For the short outputs: help, version, tags. Throws CommandError.
