@@ -1,8 +1,10 @@
 #include "ProgramWindows.h"
 
+#include "SourceFileDrop.h"
 #include "UAbout.h"
 #include "UContent.h"
 #include "UPagecraft.h"
+#include "UPreview.h"
 
 namespace windows {
 
@@ -16,11 +18,16 @@ ProgramWindows::ProgramWindows()
     Form2 = m_tagDialog;
     m_aboutBox = new TForm3(Form1);
     Form3 = m_aboutBox;
+    // The book preview: owned by the main window through Qt alone.
+    Form4 = new TForm4(Form1, &Form1->Memo2);
+    // A text file dropped onto the source memo inserts its text.
+    Form1->Memo1.setFileDropHandler(&TextOfDroppedFiles);
 }
 
 ProgramWindows::~ProgramWindows()
 {
     // The small windows go with the main window, their parent.
+    Form4 = nullptr;
     Form3 = nullptr;
     Form2 = nullptr;
     m_main.reset();

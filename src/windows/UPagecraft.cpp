@@ -8,10 +8,12 @@
 #include "Tags.h"
 #include "UAbout.h"
 #include "UContent.h"
+#include "UPreview.h"
 #include "WindowFont.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QResizeEvent>
 
 TForm1 *Form1 = nullptr;
@@ -165,7 +167,10 @@ void TForm1::SpeedButton8Click()
     windows::SaveDialogBridge dialog(SaveDialog1);
     windows::OverwriteQuestionBox question;
     windows::BookFileWriter writer;
-    markup::SaveBook(dialog, question, writer, Memo2.text());
+    if (markup::SaveBook(dialog, question, writer, Memo2.text()) && Form4) {
+        // The book's pictures are looked up beside it from now on.
+        Form4->setBookFolder(QFileInfo(markup::FinalFileName(dialog.fileName())).absolutePath());
+    }
 }
 
 void TForm1::placeProgressBar()

@@ -4,7 +4,8 @@
 Not a test: run it by hand after changing a window, and look at the result.
 Usage: readme_screenshots.py LEAFSMITH OUTPUT_DIR
 Writes main-window.png (after Generate with a short Russian book),
-tag-dialog.png and about-box.png into OUTPUT_DIR.
+tag-dialog.png, about-box.png and preview.png (the book preview beside the
+main window) into OUTPUT_DIR.
 """
 
 import os
@@ -64,6 +65,21 @@ def main(argv):
             session.click(main_window, 623, 33)
             about = session.wait_for_window("О программе")
             capture(session, about, os.path.join(output, "about-box.png"))
+            shutil.rmtree(session.artifacts, ignore_errors=True)
+        # The preview beside the main window: a screen just wide enough for
+        # both, with no window manager to place them.
+        with XSession(program, artifacts=tempfile.mkdtemp(prefix="leafsmith-shots-"),
+                      width=1453, height=600) as session:
+            main_window = session.start_program("Leafsmith")
+            session.xdotool("windowmove", "--sync", main_window, 0, 0)
+            session.click(main_window, 190, 250)
+            session.type_text(BODY)
+            session.click(main_window, 397, 250)
+            session.settle()
+            session.key("F9")
+            preview = session.wait_for_window("Просмотр книги")
+            session.xdotool("windowmove", "--sync", preview, 973, 0)
+            capture(session, "root", os.path.join(output, "preview.png"))
             shutil.rmtree(session.artifacts, ignore_errors=True)
     except (Skip, Failure) as problem:
         print(f"no screenshots: {problem}", file=sys.stderr)

@@ -14,6 +14,7 @@
 #include "SpeedButton.h"
 #include "Tags.h"
 #include "TestSupport.h"
+#include "UPreview.h"
 #include "WindowsFixture.h"
 
 #include <QAction>
@@ -300,6 +301,7 @@ private:
             {4, &RandomSession::pasteOrDropLines},
             {3, &RandomSession::copyPasteMemoBytes},
             {3, &RandomSession::undoRedoAfterGenerate},
+            {3, &RandomSession::preview},
         };
         if (!insideGenerate && shrinkOversizedMemo()) {
             return;
@@ -1104,6 +1106,39 @@ private:
         }
         if (about.isVisible()) {
             fail(QStringLiteral("the About box stayed open"));
+        }
+    }
+
+    // The book preview: opened with F9 or the output memo's entry, closed by
+    // its close box; it follows the output memo all along while it is open.
+    void preview()
+    {
+        TForm4 &window = *Form4;
+        const int kind = uniform(1, 3);
+        if (kind == 1) {
+            note(QStringLiteral("F9"));
+            TForm1 &main = m_windows.main();
+            const bool mainActive = QApplication::activeWindow() == &main;
+            QTest::keyClick(&main, Qt::Key_F9);
+            if (mainActive && !window.isVisible()) {
+                fail(QStringLiteral("F9 did not open the preview"));
+            }
+        } else if (kind == 2) {
+            note(QStringLiteral("the output memo's entry \"Просмотр книги\""));
+            for (QAction *action : m_windows.main().Memo2.actions()) {
+                if (action->text() == u"Просмотр книги") {
+                    action->trigger();
+                }
+            }
+            if (!window.isVisible()) {
+                fail(QStringLiteral("the output memo's entry did not open the preview"));
+            }
+        } else {
+            note(QStringLiteral("close the preview"));
+            window.close();
+            if (window.isVisible()) {
+                fail(QStringLiteral("the preview stayed open"));
+            }
         }
     }
 

@@ -1,0 +1,227 @@
+// The book preview open beside the main window, offscreen: how long input
+// waits while the preview follows a 4 MiB book.
+//
+// "gap_ms" is the longest time between two passes of the event loop over its
+// input, seen as the longest time between two ticks of a 1 ms timer. It
+// includes the handling of the typed keys themselves.
+
+#include "BookText.h"
+#include "ProgramWindows.h"
+#include "UPagecraft.h"
+#include "UPreview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// A book body: lines of about 70 bytes, Cyrillic included, CR LF between.
+std::string MakeSource(std::size_t bytes)
+{
+    const std::string line =
+        "\xCA\xED\xE8\xE3\xE0 words of the body, a line of about seventy bytes.\r\n";
+    std::string source;
+    source.reserve(bytes + line.size());
+    while (source.size() < bytes) {
+        source += line;
+    }
+    source.resize(bytes);
+    return source;
+}
+
+// The longest time between two ticks of a 1 ms timer while it runs.
+class GapWatch
+{
+public:
+    GapWatch()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(1);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_last = 0;
+        m_ticker.start();
+    }
+    double longestMs() const { return double(m_longest) / 1e6; }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// The program's windows with the main window and the preview on screen.
+class BenchWindows
+{
+public:
+    // With `previewOpen` false the preview exists but stays closed: the
+    // same work without it, for comparison.
+    explicit BenchWindows(bool previewOpen)
+    {
+        m_windows.main().show();
+        m_preview = Form4;
+        if (previewOpen) {
+            m_preview->Show();
+        }
+        QApplication::processEvents();
+    }
+    TForm1 &main() { return m_windows.main(); }
+    TForm4 &preview() { return *m_preview; }
+
+    // Runs the event loop until the preview shows the whole book; returns
+    // how long that took.
+    double settle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_preview->isVisible() && !m_preview->upToDate()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    windows::ProgramWindows m_windows;
+    // The program's preview, owned by the main window.
+    TForm4 *m_preview = nullptr;
+};
+
+// Typing into the middle of the book's output, one key every 20 ms, while the
+// preview follows.
+void BM_TypingInTheOutput(benchmark::State &state)
+{
+    const std::size_t bytes = std::size_t(state.range(0)) * kMiB;
+    BenchWindows windows(state.range(1) != 0);
+    // The book as Generate leaves it: a <BR> before every line break.
+    windows.main().Memo2.setText(markup::ComposeBookText(
+        windows.main().Edit1.text(), windows.main().Edit2.text(), MakeSource(bytes)));
+    windows.settle();
+    QPlainTextEdit *memo = &windows.main().Memo2;
+    memo->setFocus();
+    windows.main().Memo2.setSelStart(std::int32_t(bytes / 2));
+    double gap = 0;
+    double catchUp = 0;
+    for (auto _ : state) {
+        GapWatch watch;
+        int typed = 0;
+        QTimer typist;
+        typist.setInterval(20);
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(memo, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QApplication::sendEvent(memo, &release);
+            ++typed;
+        });
+        typist.start();
+        while (typed < 100) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        typist.stop();
+        catchUp = windows.settle();
+        gap = watch.longestMs();
+    }
+    state.counters["gap_ms"] = gap;
+    state.counters["catch_up_ms"] = catchUp;
+}
+
+// Generate with the preview open: from the click until the preview shows the
+// whole book.
+void BM_Generate(benchmark::State &state)
+{
+    const std::size_t bytes = std::size_t(state.range(0)) * kMiB;
+    BenchWindows windows(state.range(1) != 0);
+    windows.main().Memo1.setText(MakeSource(bytes));
+    double gap = 0;
+    double run = 0;
+    double catchUp = 0;
+    for (auto _ : state) {
+        GapWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        windows.main().SpeedButton1Click();
+        run = double(clock.nsecsElapsed()) / 1e6;
+        catchUp = windows.settle();
+        gap = watch.longestMs();
+    }
+    state.counters["gap_ms"] = gap;
+    state.counters["run_ms"] = run;
+    state.counters["catch_up_ms"] = catchUp;
+}
+
+// Arguments of each case: MiB of body, then 1 with the preview open or 0
+// without it (the same work, for comparison).
+
+// The preview alone: a whole 4 MiB book put into the output memo at once,
+// shown from scratch, then 3 s more while the preview's layout goes on in the
+// background. Nothing else runs, so the gap is the preview's own.
+void BM_PreviewShowsABook(benchmark::State &state)
+{
+    const std::size_t bytes = std::size_t(state.range(0)) * kMiB;
+    BenchWindows windows(state.range(1) != 0);
+    const std::string book = markup::ComposeBookText(
+        windows.main().Edit1.text(), windows.main().Edit2.text(), MakeSource(bytes));
+    double gap = 0;
+    double catchUp = 0;
+    for (auto _ : state) {
+        windows.main().Memo2.setText(book);
+        GapWatch watch;
+        catchUp = windows.settle();
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 3000) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        gap = watch.longestMs();
+    }
+    state.counters["gap_ms"] = gap;
+    state.counters["catch_up_ms"] = catchUp;
+}
+
+BENCHMARK(BM_PreviewShowsABook)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_TypingInTheOutput)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Generate)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,348 @@
+#include "PreviewRenderer.h"
+
+#include "MemoText.h"
+#include "PreviewDocument.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+#include <algorithm>
+#include <array>
+
+namespace windows {
+
+namespace {
+
+using markup::preview::Alignment;
+using markup::preview::Piece;
+using markup::preview::TextStyle;
+
+// Read per step; the time budget is checked between steps.
+constexpr qsizetype kSlice = 1024;
+// Cut from the preview's end per step when the rest is read again.
+constexpr int kTrimStep = 16 * 1024;
+// A change whose stretch is longer than this is read again a slice at a
+// time rather than in one step.
+constexpr qsizetype kLargestRepair = 64 * 1024;
+// How many checkpoints past a change the reader may take to come back into
+// step before the rest of the book is read again.
+constexpr int kRepairTries = 4;
+// A checkpoint copies the reader's undecided text; past this size (a '<'
+// that no '>' follows for a long way) the slice keeps none.
+constexpr qsizetype kLargestHeldBack = 64 * 1024;
+
+// The HTML font sizes 1 to 7 in points, as browsers show them.
+constexpr std::array<double, 7> kFontPoints{7.5, 10, 12, 13.5, 18, 24, 36};
+
+Qt::Alignment QtAlignment(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Centre:
+        return Qt::AlignHCenter;
+    case Alignment::Right:
+        return Qt::AlignRight;
+    case Alignment::Justify:
+        return Qt::AlignJustify;
+    case Alignment::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+QTextBlockFormat BlockFormat(Alignment alignment)
+{
+    QTextBlockFormat format;
+    format.setAlignment(QtAlignment(alignment));
+    return format;
+}
+
+// The memo's text from `from` to `to`; its line breaks and the marks of lone
+// CR and LF are all line breaks of the markup, blanks to the reader.
+QString SourceText(const QTextDocument &source, qsizetype from, qsizetype to)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(&source));
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar(platform::memo_text::kLoneCrMark), u'\r');
+    text.replace(QChar(platform::memo_text::kLoneLfMark), u'\n');
+    return text;
+}
+
+} // namespace
+
+PreviewRenderer::PreviewRenderer(PreviewDocument &target)
+    : m_target(target)
+    , m_cursor(&target)
+{
+    // A preview is never edited: nothing to undo.
+    m_target.setUndoRedoEnabled(false);
+    m_target.clear();
+    m_cursor = QTextCursor(&m_target);
+    m_blockStarts.push_back(0);
+    keepCheckpoint();
+}
+
+void PreviewRenderer::sourceChanged(qsizetype position, qsizetype removed, qsizetype added)
+{
+    if (!m_change) {
+        m_change = Change{position, position + removed, position + added};
+        return;
+    }
+    // Text outside the changed stretch is unchanged, so its positions map
+    // one to one and two changes make one stretch.
+    const Change &c = *m_change;
+    const qsizetype from = std::min(c.from, position);
+    const qsizetype end = std::max(c.newEnd, position + removed);
+    m_change = Change{from, c.oldEnd + (end - c.newEnd), end + (added - removed)};
+}
+
+void PreviewRenderer::sourceReplaced()
+{
+    // An end that can never match: the whole text is read again.
+    m_change = Change{0, 0, -1};
+}
+
+bool PreviewRenderer::render(const QTextDocument &source, std::chrono::milliseconds budget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype length = source.characterCount() - 1;
+    if (m_change) {
+        takeChange(length);
+        if (m_change) {
+            const Change change = *m_change;
+            m_change.reset();
+            const auto after =
+                std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), change.from,
+                                 [](qsizetype p, const Checkpoint &c) { return p < c.fed; });
+            const std::size_t before = std::size_t(std::prev(after) - m_checkpoints.begin());
+            if (!repairInPlace(source, before, change)) {
+                readOnFrom(before);
+            }
+        }
+    }
+    if (m_fed > length) {
+        // The memo changed without telling; read again what no longer is.
+        const auto after =
+            std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), length,
+                             [](qsizetype p, const Checkpoint &c) { return p < c.fed; });
+        readOnFrom(std::size_t(std::prev(after) - m_checkpoints.begin()));
+    }
+    while (clock.elapsed() < budget.count()) {
+        if (m_trimTo >= 0) {
+            const int end = m_target.characterCount() - 1;
+            const int from = std::max(m_trimTo, end - kTrimStep);
+            m_cursor.setPosition(from);
+            m_cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            m_cursor.removeSelectedText();
+            if (from == m_trimTo) {
+                m_cursor.setBlockFormat(m_checkpoints.back().blockFormat);
+                m_trimTo = -1;
+            }
+        } else if (m_fed < length) {
+            readSlice(source, length);
+        } else {
+            if (!m_finished) {
+                // What the end of the text decides is shown, but reading goes
+                // on from before it when text is added.
+                markup::preview::Reader atTheEnd = m_reader;
+                m_pieces.clear();
+                atTheEnd.finish(m_pieces);
+                m_cursor.movePosition(QTextCursor::End);
+                apply(m_cursor, m_pieces, m_blockStarts);
+                m_finished = true;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void PreviewRenderer::takeChange(qsizetype length)
+{
+    Change &c = *m_change;
+    if (!m_finished && c.from >= m_fed) {
+        // Beyond what was read: it is read when reading gets there.
+        m_change.reset();
+        return;
+    }
+    c.from = std::min(c.from, m_fed);
+    // A stretch that does not fit the text last read (as when a document
+    // reports its last paragraph end) covers everything from its start.
+    const bool fits = m_finished && m_trimTo < 0 && c.oldEnd >= c.from && c.oldEnd <= m_fed &&
+                      c.newEnd >= c.from && c.newEnd <= length &&
+                      length - c.newEnd == m_fed - c.oldEnd;
+    if (!fits) {
+        c.oldEnd = m_fed;
+        c.newEnd = -1;
+    }
+}
+
+bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t before,
+                                    const Change &change)
+{
+    const Checkpoint &first = m_checkpoints[before];
+    if (change.newEnd < 0 || change.newEnd - first.fed > kLargestRepair) {
+        return false;
+    }
+    const qsizetype delta = change.newEnd - change.oldEnd;
+    markup::preview::Reader reader = first.reader;
+    std::vector<Piece> pieces;
+    qsizetype position = first.fed;
+    std::size_t sync = before + 1;
+    while (sync < m_checkpoints.size() && m_checkpoints[sync].fed < change.oldEnd) {
+        ++sync;
+    }
+    for (int tries = 0; sync < m_checkpoints.size() && tries < kRepairTries; ++tries, ++sync) {
+        const qsizetype to = m_checkpoints[sync].fed + delta;
+        reader.read(SourceText(source, position, to), pieces);
+        position = to;
+        if (!reader.sameStateAs(m_checkpoints[sync].reader)) {
+            continue;
+        }
+        // In step again: replace the preview between the two checkpoints.
+        const Checkpoint &last = m_checkpoints[sync];
+        QTextCursor cursor(&m_target);
+        cursor.beginEditBlock();
+        cursor.setPosition(first.documentEnd);
+        const QTextBlockFormat kept = cursor.blockFormat();
+        cursor.setPosition(last.documentEnd, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(kept);
+        std::vector<qsizetype> starts;
+        apply(cursor, pieces, starts);
+        cursor.endEditBlock();
+
+        const int documentDelta = cursor.position() - last.documentEnd;
+        const qsizetype blockDelta = qsizetype(starts.size()) - (last.blocks - first.blocks);
+        const auto firstBlock = m_blockStarts.begin() + first.blocks;
+        const auto following = m_blockStarts.erase(firstBlock, m_blockStarts.begin() + last.blocks);
+        std::for_each(following, m_blockStarts.end(), [&](qsizetype &start) { start += delta; });
+        m_blockStarts.insert(m_blockStarts.begin() + first.blocks, starts.begin(), starts.end());
+
+        m_checkpoints.erase(m_checkpoints.begin() + qsizetype(before) + 1,
+                            m_checkpoints.begin() + qsizetype(sync));
+        for (auto it = m_checkpoints.begin() + qsizetype(before) + 1; it != m_checkpoints.end();
+             ++it) {
+            it->fed += delta;
+            it->documentEnd += documentDelta;
+            it->blocks += blockDelta;
+            it->reader.shift(delta);
+        }
+        m_fed += delta;
+        m_reader.shift(delta);
+        return true;
+    }
+    return false;
+}
+
+void PreviewRenderer::readOnFrom(std::size_t checkpoint)
+{
+    const Checkpoint &from = m_checkpoints[checkpoint];
+    m_reader = from.reader;
+    m_fed = from.fed;
+    m_finished = false;
+    m_blockStarts.resize(std::size_t(from.blocks));
+    // The preview past the checkpoint is cut away a step at a time.
+    m_trimTo = from.documentEnd;
+    m_checkpoints.erase(m_checkpoints.begin() + qsizetype(checkpoint) + 1, m_checkpoints.end());
+}
+
+void PreviewRenderer::readSlice(const QTextDocument &source, qsizetype length)
+{
+    const qsizetype to = std::min(length, m_fed + kSlice);
+    m_pieces.clear();
+    m_reader.read(SourceText(source, m_fed, to), m_pieces);
+    m_cursor.movePosition(QTextCursor::End);
+    apply(m_cursor, m_pieces, m_blockStarts);
+    m_fed = to;
+    if (m_reader.heldBack() <= kLargestHeldBack) {
+        keepCheckpoint();
+    }
+}
+
+int PreviewRenderer::blockOf(qsizetype sourcePosition) const
+{
+    const auto after = std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), sourcePosition);
+    return int(std::max<qsizetype>(0, (after - m_blockStarts.begin()) - 1));
+}
+
+void PreviewRenderer::keepCheckpoint()
+{
+    if (!m_checkpoints.empty() && m_checkpoints.back().fed == m_fed) {
+        m_checkpoints.pop_back();
+    }
+    m_checkpoints.push_back(Checkpoint{m_fed, m_reader, m_target.characterCount() - 1,
+                                       qsizetype(m_blockStarts.size()), m_cursor.blockFormat()});
+}
+
+QTextCharFormat PreviewRenderer::charFormat(const TextStyle &style)
+{
+    const QString key = style.colour + u'\n' + QString::number(style.size) + u'\n' + style.face;
+    const auto known = m_charFormats.constFind(key);
+    if (known != m_charFormats.constEnd()) {
+        return *known;
+    }
+    QTextCharFormat format;
+    const QColor colour = QColor::fromString(style.colour);
+    if (colour.isValid()) {
+        format.setForeground(colour);
+    }
+    if (style.size >= 1 && style.size <= 7) {
+        format.setFontPointSize(kFontPoints[std::size_t(style.size - 1)]);
+    }
+    if (!style.face.isEmpty()) {
+        // The faces in the order given, then the preview's own font: a face
+        // this machine lacks falls back to the default font, as in a browser.
+        QStringList families;
+        for (const QString &face : style.face.split(u',', Qt::SkipEmptyParts)) {
+            if (!face.trimmed().isEmpty()) {
+                families.append(face.trimmed());
+            }
+        }
+        families.append(m_target.defaultFont().family());
+        format.setFontFamilies(families);
+    }
+    m_charFormats.insert(key, format);
+    return format;
+}
+
+void PreviewRenderer::apply(QTextCursor &cursor, const std::vector<Piece> &pieces,
+                            std::vector<qsizetype> &blockStarts)
+{
+    // One change for the layout to follow, not one per piece.
+    cursor.beginEditBlock();
+    for (const Piece &piece : pieces) {
+        switch (piece.kind) {
+        case Piece::Kind::Text:
+            cursor.insertText(piece.text, charFormat(piece.style));
+            break;
+        case Piece::Kind::Block:
+            cursor.insertBlock(BlockFormat(piece.alignment), QTextCharFormat());
+            blockStarts.push_back(piece.offset);
+            break;
+        case Piece::Kind::Align:
+            cursor.setBlockFormat(BlockFormat(piece.alignment));
+            break;
+        case Piece::Kind::Image: {
+            QTextImageFormat format;
+            format.merge(charFormat(piece.style));
+            format.setName(PreviewDocument::pictureName(piece.source, piece.width, piece.height));
+            if (piece.width >= 0) {
+                format.setWidth(piece.width);
+            }
+            if (piece.height >= 0) {
+                format.setHeight(piece.height);
+            }
+            cursor.insertImage(format);
+            break;
+        }
+        }
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace windows

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "BookPreview.h"
+
+#include <QHash>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+class QTextDocument;
+
+namespace windows {
+
+class PreviewDocument;
+
+// Shows a memo's book markup in a preview document, a slice at a time, and
+// re-renders only what a change needs.
+//
+// The reader's state is kept at the end of every slice (a checkpoint). A
+// change is read again from the checkpoint before it; as soon as the reader,
+// past the change, is in the same state as it was at a later checkpoint, the
+// rest of the preview still holds and only the part between is replaced.
+// Typing in a large book therefore re-renders a slice or two. A change that
+// changes what follows (a block opened near the start) re-renders the rest
+// of the book, a slice at a time; so does the text appended by Generate.
+class PreviewRenderer
+{
+public:
+    explicit PreviewRenderer(PreviewDocument &target);
+
+    // The memo's document changed as QTextDocument::contentsChange says.
+    void sourceChanged(qsizetype position, qsizetype removed, qsizetype added);
+    // Everything is to be read again (another document, other pictures).
+    void sourceReplaced();
+
+    // Works on until the preview shows all of the memo's document or the
+    // time is up. True when the preview is up to date.
+    bool render(const QTextDocument &source, std::chrono::milliseconds budget);
+
+    bool upToDate() const { return m_finished && !m_change && m_trimTo < 0; }
+
+    // The number of the preview's block that shows the markup at this
+    // position of the memo's document.
+    int blockOf(qsizetype sourcePosition) const;
+
+private:
+    struct Checkpoint
+    {
+        qsizetype fed;
+        markup::preview::Reader reader;
+        int documentEnd;
+        qsizetype blocks;
+        QTextBlockFormat blockFormat;
+    };
+
+    // A changed stretch: [from, oldEnd) of the text last read is now
+    // [from, newEnd) of the memo's text.
+    struct Change
+    {
+        qsizetype from;
+        qsizetype oldEnd;
+        qsizetype newEnd;
+    };
+
+    void takeChange(qsizetype length);
+    bool repairInPlace(const QTextDocument &source, std::size_t before, const Change &change);
+    void readOnFrom(std::size_t checkpoint);
+    void readSlice(const QTextDocument &source, qsizetype length);
+    void apply(QTextCursor &cursor, const std::vector<markup::preview::Piece> &pieces,
+               std::vector<qsizetype> &blockStarts);
+    void keepCheckpoint();
+    QTextCharFormat charFormat(const markup::preview::TextStyle &style);
+
+    PreviewDocument &m_target;
+    QTextCursor m_cursor;
+    markup::preview::Reader m_reader;
+    // How much of the memo's text the preview shows (the text last read).
+    qsizetype m_fed = 0;
+    // The end was read: the preview shows the whole text.
+    bool m_finished = false;
+    std::optional<Change> m_change;
+    // While >= 0, the preview's end is being cut back to this position.
+    int m_trimTo = -1;
+    std::vector<Checkpoint> m_checkpoints;
+    // Where in the memo's document each preview block's markup begins.
+    std::vector<qsizetype> m_blockStarts;
+    std::vector<markup::preview::Piece> m_pieces;
+    QHash<QString, QTextCharFormat> m_charFormats;
+};
+
+} // namespace windows

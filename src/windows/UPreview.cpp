@@ -1,0 +1,179 @@
+#include "UPreview.h"
+
+#include "Application.h"
+#include "PreviewDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+TForm4 *Form4 = nullptr;
+
+namespace {
+
+// How often the preview looks for a change of the markup.
+constexpr int kWatchIntervalMs = 200;
+// An edit inside the book is shown once the user has not typed for this long.
+constexpr qint64 kTypingPauseMs = 300;
+// How long one pass of reading may hold up input handling.
+constexpr std::chrono::milliseconds kReadBudget{4};
+
+const QSize kStartSize(480, 600);
+
+QFont BrowserFont()
+{
+    // A reader's browser shows a book in a serif font, 12 points.
+    QFont font(QStringLiteral("serif"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(12);
+    return font;
+}
+
+} // namespace
+
+TForm4::TForm4(QWidget *owner, QPlainTextEdit *outputMemo)
+    : windows::ModelessWindow(owner)
+    , m_memo(outputMemo)
+    , m_browser(new QTextBrowser(this))
+    , m_document(new windows::PreviewDocument(m_browser))
+    , m_renderer(*m_document)
+{
+    setWindowTitle(QStringLiteral("Просмотр книги"));
+    // Unlike the dialogs, the preview can be resized and maximised.
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(kStartSize);
+
+    m_document->setDefaultFont(BrowserFont());
+    m_browser->setDocument(m_document);
+    m_browser->setOpenLinks(false);
+    m_browser->setOpenExternalLinks(false);
+    m_browser->setFrameShape(QFrame::NoFrame);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+
+    connect(m_memo, &QPlainTextEdit::cursorPositionChanged, this, [this] { m_caretMoved = true; });
+
+    // Opened by F9 anywhere in the main window, and from the output memo's
+    // context menu; the shortcut belongs to the main window, the entry to the
+    // memo.
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F9), owner);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { platform::Application::Dispatch([this] { Show(); }); });
+    auto *entry = new QAction(QStringLiteral("Просмотр книги"), m_memo);
+    connect(entry, &QAction::triggered, this,
+            [this] { platform::Application::Dispatch([this] { Show(); }); });
+    m_memo->addAction(entry);
+    follow(m_memo->document());
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::setBookFolder(const QString &folder)
+{
+    if (folder == m_document->bookFolder()) {
+        return;
+    }
+    m_document->setBookFolder(folder);
+    // The pictures may be other files now: show the book again.
+    m_renderer.sourceReplaced();
+    if (isVisible()) {
+        update();
+    }
+}
+
+bool TForm4::upToDate() const
+{
+    return m_source == m_memo->document() && m_renderer.upToDate();
+}
+
+void TForm4::follow(QTextDocument *source)
+{
+    disconnect(m_sourceChanges);
+    m_source = source;
+    m_sourceChanges = connect(source, &QTextDocument::contentsChange, this,
+                              [this](int position, int removed, int added) {
+                                  m_renderer.sourceChanged(position, removed, added);
+                                  // Text added at the end (Generate) is shown at once;
+                                  // an edit inside the book once the typing pauses.
+                                  if (position + added < m_source->characterCount() - 1) {
+                                      m_lastEditInside.start();
+                                  }
+                              });
+    m_renderer.sourceReplaced();
+}
+
+void TForm4::onShow()
+{
+    update();
+    m_watch.start(kWatchIntervalMs, this);
+}
+
+void TForm4::hideEvent(QHideEvent *event)
+{
+    ModelessWindow::hideEvent(event);
+    // A hidden preview reads nothing; it notes changes and catches up when
+    // it is opened again.
+    m_watch.stop();
+    m_readOn.stop();
+}
+
+void TForm4::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_watch.timerId() ||
+        (event->timerId() == m_readOn.timerId() && m_readOn.isActive())) {
+        m_readOn.stop();
+        platform::Application::Dispatch([this] { update(); });
+        return;
+    }
+    ModelessWindow::timerEvent(event);
+}
+
+void TForm4::update()
+{
+    // The memo may have been given another document (a whole new text).
+    if (m_source != m_memo->document()) {
+        follow(m_memo->document());
+    }
+    if (m_lastEditInside.isValid() && m_lastEditInside.elapsed() < kTypingPauseMs) {
+        // Re-rendering inside a large book moves every line after the edit;
+        // done while the user types, it would hold up the typing.
+        return;
+    }
+    const bool wasUpToDate = m_renderer.upToDate();
+    const bool done = m_renderer.render(*m_source, kReadBudget);
+    if (!done) {
+        m_readOn.start(0, this);
+    }
+    if (m_caretMoved || !wasUpToDate) {
+        keepCaretInView();
+    }
+}
+
+void TForm4::keepCaretInView()
+{
+    const int number = m_renderer.blockOf(m_memo->textCursor().position());
+    const QTextBlock block = m_document->findBlockByNumber(number);
+    if (!block.isValid()) {
+        return;
+    }
+    m_caretMoved = false;
+    const QRectF box = m_document->documentLayout()->blockBoundingRect(block);
+    QScrollBar *scroll = m_browser->verticalScrollBar();
+    const int top = scroll->value();
+    const int height = m_browser->viewport()->height();
+    if (box.top() < top || box.bottom() > top + height) {
+        // Only as far as needed, so the view does not jump while the user
+        // types on one line.
+        const int wanted = box.top() < top ? int(box.top()) : int(box.bottom()) - height;
+        scroll->setValue(wanted);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ModelessWindow.h"
+#include "PreviewRenderer.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+
+class QPlainTextEdit;
+class QTextBrowser;
+class QTextDocument;
+
+namespace windows {
+class PreviewDocument;
+}
+
+// The book preview: the output memo's markup as a reader's browser shows it,
+// following the memo while it changes. Resizable; like the other small
+// windows it stays above the main window and closing it only hides it.
+class TForm4 : public windows::ModelessWindow
+{
+    Q_OBJECT
+
+public:
+    // `outputMemo` is the memo whose markup is shown; it belongs to the owner.
+    TForm4(QWidget *owner, QPlainTextEdit *outputMemo);
+    ~TForm4() override;
+
+    // Relative picture names are looked up in this folder: the folder of the
+    // book as last saved (the home folder until then).
+    void setBookFolder(const QString &folder);
+
+    QTextBrowser *browser() const { return m_browser; }
+    // Whether the preview shows the memo's current markup, all of it.
+    bool upToDate() const;
+
+protected:
+    void onShow() override;
+    void hideEvent(QHideEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void follow(QTextDocument *source);
+    void update();
+    void keepCaretInView();
+
+    QPlainTextEdit *m_memo;
+    QTextBrowser *m_browser;
+    // Owned by the browser, which shows it.
+    windows::PreviewDocument *m_document;
+    windows::PreviewRenderer m_renderer;
+    QPointer<QTextDocument> m_source;
+    QMetaObject::Connection m_sourceChanges;
+    // Looks for changes about every 200 ms while the window is open.
+    QBasicTimer m_watch;
+    // Reads on soon, between two passes of input handling, while a large
+    // change is not yet all shown.
+    QBasicTimer m_readOn;
+    bool m_caretMoved = false;
+    // Since the last edit inside the book (not at its end).
+    QElapsedTimer m_lastEditInside;
+};
+
+extern TForm4 *Form4;

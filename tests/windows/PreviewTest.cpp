@@ -1,0 +1,464 @@
+// The book preview on the real windows, offscreen: what the rendered document
+// holds, how it follows the output memo, and the window's own behaviour.
+
+#include "PreviewDocument.h"
+#include "SourceFileDrop.h"
+#include "SpeedButton.h"
+#include "TestSupport.h"
+#include "UPreview.h"
+#include "WindowsFixture.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const char *const kHeader =
+    "<DIV ALIGN=\"CENTER\"><FONT COLOR=\"000000\" SIZE=\"3\" FACE=\"Zovov Izude\" > \"<BR>";
+
+QTextDocument &Shown(TForm4 &preview)
+{
+    return *preview.browser()->document();
+}
+
+// The first fragment of a block: its text's format.
+QTextCharFormat FormatOf(const QTextBlock &block)
+{
+    return block.begin().fragment().charFormat();
+}
+
+// Block by block: alignment, text, and each fragment's format properties, so
+// that two documents that show the same compare equal.
+QString Dump(const QTextDocument &document)
+{
+    QString dump;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        dump += QString::number(int(block.blockFormat().alignment())) + u':';
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            dump += u'[' + fragment.text() + u'|' + format.foreground().color().name() + u'|' +
+                    QString::number(format.fontPointSize()) + u'|' +
+                    format.fontFamilies().toStringList().join(u',') + u'|' +
+                    format.toImageFormat().name() + u']';
+        }
+        dump += u'\n';
+    }
+    return dump;
+}
+
+} // namespace
+
+class PreviewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void headerIsCentredInBlackInTheFaceGiven();
+    void brBreaksTheLineAndALoneLineBreakDoesNot();
+    void unknownTagsAndPlainCharacters();
+    void picturesTakeTheirSizeAndMissingOnesAFrame();
+    void picturesAreLookedUpInTheBookFolder();
+    void savingTheBookMakesItsFolderThePicturesFolder();
+    void changesAnywhereShowAsAFreshPreviewWould();
+    void followsGenerateWhileItRuns();
+    void keepsTheCaretsParagraphInView();
+    void opensCentredResizableAboveTheMainWindow();
+    void closingHidesItAndItComesBackWhereItWasLeft();
+    void f9AndTheOutputMemosEntryOpenIt();
+    void droppedFilesTellTheUserInTheProgramsBoxes();
+    void aFileDroppedOntoTheSourceMemoInsertsItsText();
+
+private:
+    void showBook(const std::string &book);
+
+    std::unique_ptr<Windows> m_windows;
+    // The program's preview, owned by the main window.
+    TForm4 *m_preview = nullptr;
+};
+
+void PreviewTest::init()
+{
+    m_windows = std::make_unique<Windows>();
+    m_preview = Form4;
+    QVERIFY(m_preview);
+    m_windows->main().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_windows->main()));
+}
+
+void PreviewTest::cleanup()
+{
+    m_preview = nullptr;
+    m_windows.reset();
+}
+
+void PreviewTest::showBook(const std::string &book)
+{
+    m_windows->main().Memo2.setText(book);
+    m_preview->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_preview));
+    QTRY_VERIFY(m_preview->upToDate());
+}
+
+void PreviewTest::headerIsCentredInBlackInTheFaceGiven()
+{
+    showBook(std::string(kHeader) + Cp1251("Моя книга<BR><BR>\r\nДжон Доу<BR><BR>\r\nтекст"));
+    const QTextDocument &document = Shown(*m_preview);
+    QStringList texts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        texts << block.text();
+        QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
+    QCOMPARE(texts, (QStringList{u"\""_qs, u"Моя книга"_qs, QString(), u"Джон Доу"_qs, QString(),
+                                 u"текст"_qs}));
+    const QTextCharFormat title = FormatOf(document.findBlockByNumber(1));
+    QCOMPARE(title.foreground().color(), QColor(0, 0, 0));
+    QCOMPARE(title.fontPointSize(), 12.0);
+    QCOMPARE(title.fontFamilies().toStringList().value(0), QStringLiteral("Zovov Izude"));
+    // This machine has no such face: the text shows in the preview's own font.
+    QVERIFY(!QFontDatabase::hasFamily(QStringLiteral("Zovov Izude")));
+    QCOMPARE(QFontInfo(title.font()).family(), QFontInfo(document.defaultFont()).family());
+}
+
+void PreviewTest::brBreaksTheLineAndALoneLineBreakDoesNot()
+{
+    showBook("one\r\ntwo<BR>three\rfour\nfive<br>six");
+    const QTextDocument &document = Shown(*m_preview);
+    QCOMPARE(document.blockCount(), 3);
+    QCOMPARE(document.findBlockByNumber(0).text(), QStringLiteral("one two"));
+    QCOMPARE(document.findBlockByNumber(1).text(), QStringLiteral("three four five"));
+    QCOMPARE(document.findBlockByNumber(2).text(), QStringLiteral("six"));
+}
+
+void PreviewTest::unknownTagsAndPlainCharacters()
+{
+    showBook("<B>bold</B> <SPAN STYLE=\"x\">a</SPAN> < b & c \"d\" &amp;&lt;");
+    QCOMPARE(Shown(*m_preview).toPlainText(), QStringLiteral("bold a < b & c \"d\" &<"));
+}
+
+void PreviewTest::picturesTakeTheirSizeAndMissingOnesAFrame()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QImage red(8, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(folder.filePath(QStringLiteral("red.png"))));
+    m_preview->setBookFolder(folder.path());
+
+    showBook(
+        "<IMG SRC=\"red.png\" WIDTH=\"40\" HEIGHT=\"30\"><IMG SRC=\"missing.png\" WIDTH=\"50\" "
+        "HEIGHT=\"20\"><IMG SRC=\"http://example.com/red.png\" WIDTH=\"60\" HEIGHT=\"25\">"
+        "<IMG SRC=\"//server/share/red.png\" WIDTH=\"70\" HEIGHT=\"26\">");
+    QTextDocument &document = Shown(*m_preview);
+    std::vector<QTextImageFormat> images;
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+        images.push_back(it.fragment().charFormat().toImageFormat());
+    }
+    QCOMPARE(images.size(), std::size_t(4));
+    QCOMPARE(images[0].width(), 40.0);
+    QCOMPARE(images[0].height(), 30.0);
+
+    const auto picture = [&](const QTextImageFormat &format) {
+        return document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    };
+    // The real picture, scaled by the document to the size asked for.
+    QCOMPARE(picture(images[0]).size(), QSize(8, 4));
+    QCOMPARE(picture(images[0]).pixelColor(0, 0), QColor(Qt::red));
+    // A frame of the given size with the name inside, also for addresses
+    // that are never fetched.
+    for (std::size_t i = 1; i < images.size(); ++i) {
+        const QImage frame = picture(images[i]);
+        QCOMPARE(frame.size(), QSize(int(images[i].width()), int(images[i].height())));
+        QVERIFY(frame.pixelColor(0, 0).alpha() > 0);
+        QCOMPARE(frame.pixelColor(frame.width() / 2, 1).alpha(), 0);
+    }
+    QImage shown = m_preview->browser()->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(20, 15), QColor(Qt::red));
+}
+
+void PreviewTest::picturesAreLookedUpInTheBookFolder()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(second.filePath(QStringLiteral("pic.png"))));
+    m_preview->setBookFolder(first.path());
+    showBook("<IMG SRC=\"pic.png\" WIDTH=\"10\" HEIGHT=\"10\">");
+    const auto shownPicture = [&] {
+        QTextDocument &document = Shown(*m_preview);
+        const QTextImageFormat format =
+            document.begin().begin().fragment().charFormat().toImageFormat();
+        return document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    };
+    QCOMPARE(shownPicture().size(), QSize(10, 10)); // the frame
+
+    m_preview->setBookFolder(second.path());
+    QTRY_VERIFY(m_preview->upToDate());
+    QCOMPARE(shownPicture().size(), QSize(4, 4));
+    QCOMPARE(shownPicture().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void PreviewTest::savingTheBookMakesItsFolderThePicturesFolder()
+{
+    QTemporaryDir folder;
+    QImage green(6, 3, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(folder.filePath(QStringLiteral("pic.png"))));
+    showBook("<IMG SRC=\"pic.png\">");
+    const auto shownPicture = [&] {
+        QTextDocument &document = Shown(*m_preview);
+        const QTextImageFormat format =
+            document.begin().begin().fragment().charFormat().toImageFormat();
+        return document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    };
+    QVERIFY(shownPicture().pixelColor(0, 0) != QColor(Qt::green));
+
+    BoxRecorder boxes;
+    SaveDialogStandIn dialog;
+    dialog.willAnswer(folder.filePath(QStringLiteral("book")));
+    QTest::mouseClick(Find<platform::SpeedButton>(m_windows->main(), "SpeedButton8"),
+                      Qt::LeftButton);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("book.txt"))));
+    QTRY_VERIFY(m_preview->upToDate());
+    QCOMPARE(shownPicture().size(), QSize(6, 3));
+    QCOMPARE(shownPicture().pixelColor(0, 0), QColor(Qt::green));
+}
+
+// Edits anywhere, also inside tags and across slice ends, leave the preview
+// exactly as a preview opened fresh on the same text.
+void PreviewTest::changesAnywhereShowAsAFreshPreviewWould()
+{
+    std::string book = kHeader;
+    for (int line = 0; line < 3000; ++line) {
+        book += "line " + std::to_string(line) + " <FONT SIZE=" + std::to_string(line % 7 + 1) +
+                ">x</FONT> &amp;<BR>\r\n";
+        if (line % 400 == 0) {
+            book += "<DIV ALIGN=\"RIGHT\">";
+        }
+    }
+    showBook(book);
+    QPlainTextEdit *memo = &m_windows->main().Memo2;
+    QRandomGenerator random(20261216);
+    const char *const insertions[] = {
+        "<BR>", "<", ">", "<DIV ALIGN=LEFT>", "</DIV>", "&", "<FONT COLOR=red>", "x", "\r\n"};
+    for (int edit = 0; edit < 25; ++edit) {
+        QTextCursor cursor(memo->document());
+        const int length = memo->document()->characterCount() - 1;
+        cursor.setPosition(random.bounded(length + 1));
+        if (random.bounded(3) == 0) {
+            cursor.setPosition(std::min(length, cursor.position() + int(random.bounded(12))),
+                               QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else {
+            cursor.insertText(
+                QString::fromLatin1(insertions[random.bounded(int(std::size(insertions)))]));
+        }
+        QTRY_VERIFY(m_preview->upToDate());
+    }
+    TForm4 fresh(&m_windows->main(), memo);
+    fresh.Show();
+    QTRY_VERIFY(fresh.upToDate());
+    QCOMPARE(Dump(Shown(*m_preview)), Dump(Shown(fresh)));
+}
+
+void PreviewTest::followsGenerateWhileItRuns()
+{
+    TForm1 &window = m_windows->main();
+    std::string source;
+    // Long enough that the run lasts several of the preview's looks at it.
+    for (int line = 0; line < 200000; ++line) {
+        source += "line " + std::to_string(line) + "\r\n";
+    }
+    window.Memo1.setText(source);
+    m_preview->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_preview));
+
+    // Seen while the run goes on: the preview changes and shows a part of
+    // the book, its start.
+    int partlyShown = 0;
+    bool running = false;
+    QObject::connect(&Shown(*m_preview), &QTextDocument::contentsChanged, m_preview, [&] {
+        if (running && Shown(*m_preview).findBlockByNumber(1).text() == u"Моя книга") {
+            ++partlyShown;
+        }
+    });
+    running = true;
+    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    running = false;
+
+    QVERIFY(partlyShown > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_preview->upToDate(), 120000);
+    const QTextDocument &document = Shown(*m_preview);
+    QCOMPARE(document.findBlockByNumber(1).text(), QStringLiteral("Моя книга"));
+    QCOMPARE(document.lastBlock().previous().text(), QStringLiteral("line 199999"));
+}
+
+void PreviewTest::keepsTheCaretsParagraphInView()
+{
+    std::string book;
+    for (int line = 0; line < 2000; ++line) {
+        book += "paragraph " + std::to_string(line) + "<BR>\r\n";
+    }
+    showBook(book);
+    QTextBrowser *browser = m_preview->browser();
+    const auto inView = [&](int blockNumber) {
+        const QRectF box = browser->document()->documentLayout()->blockBoundingRect(
+            browser->document()->findBlockByNumber(blockNumber));
+        const int top = browser->verticalScrollBar()->value();
+        return box.top() >= top && box.bottom() <= top + browser->viewport()->height();
+    };
+    QVERIFY(inView(0));
+
+    TForm1 &window = m_windows->main();
+    const std::string before = book.substr(0, book.find("paragraph 1500"));
+    window.Memo2.setSelStart(std::int32_t(before.size()));
+    QTRY_VERIFY(inView(1500));
+
+    // Typing there keeps it in view while the text changes.
+    window.Memo2.insert(std::int32_t(before.size()), "new words ");
+    QTRY_VERIFY(m_preview->upToDate());
+    QVERIFY(inView(1500));
+    QVERIFY(browser->document()->findBlockByNumber(1500).text().startsWith(u"new words"));
+}
+
+void PreviewTest::opensCentredResizableAboveTheMainWindow()
+{
+    TForm4 &preview = *m_preview;
+    QCOMPARE(preview.windowTitle(), QStringLiteral("Просмотр книги"));
+    QCOMPARE(preview.parentWidget(), &m_windows->main());
+    QVERIFY(preview.isWindow());
+    QCOMPARE(preview.size(), QSize(480, 600));
+    QVERIFY(preview.minimumSize() != preview.maximumSize());
+    QVERIFY(preview.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    preview.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QRect screen = preview.screen()->availableGeometry();
+    // Centred as the window was before the frame was known: within the frame.
+    const int frame = preview.frameGeometry().width() - preview.width();
+    QVERIFY(std::abs(preview.frameGeometry().center().x() - screen.center().x()) <= frame);
+    QCOMPARE(preview.windowHandle()->transientParent(), m_windows->main().windowHandle());
+}
+
+void PreviewTest::closingHidesItAndItComesBackWhereItWasLeft()
+{
+    TForm4 &preview = *m_preview;
+    preview.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.move(preview.pos() + QPoint(37, 23));
+    preview.resize(300, 400);
+    const QPoint left = preview.pos();
+
+    QVERIFY(preview.close());
+    QVERIFY(preview.isHidden());
+    m_windows->main().Memo2.setText("changed while hidden");
+
+    preview.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCOMPARE(preview.pos(), left);
+    QCOMPARE(preview.size(), QSize(300, 400));
+    QTRY_VERIFY(preview.upToDate());
+    QCOMPARE(Shown(preview).toPlainText(), QStringLiteral("changed while hidden"));
+}
+
+void PreviewTest::f9AndTheOutputMemosEntryOpenIt()
+{
+    TForm1 &window = m_windows->main();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QPlainTextEdit *source = Find<QPlainTextEdit>(window, "Memo1");
+    source->setFocus();
+    QVERIFY(m_preview->isHidden());
+    QTest::keyClick(source, Qt::Key_F9);
+    QVERIFY(m_preview->isVisible());
+    // Nothing typed into the memo that had the focus.
+    QCOMPARE(window.Memo1.text(), std::string());
+
+    QVERIFY(m_preview->close());
+    QAction *entry = nullptr;
+    for (QAction *action : window.Memo2.actions()) {
+        if (action->text() == u"Просмотр книги") {
+            entry = action;
+        }
+    }
+    QVERIFY(entry);
+    entry->trigger();
+    QVERIFY(m_preview->isVisible());
+}
+
+void PreviewTest::droppedFilesTellTheUserInTheProgramsBoxes()
+{
+    BoxRecorder boxes;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("глава.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xD0\xAF \xE4\xB8\xAD\xE4\xB8\xAD\n");
+    file.close();
+
+    const std::optional<std::string> text =
+        windows::TextOfDroppedFiles({QUrl::fromLocalFile(path)});
+    QVERIFY(text);
+    QCOMPARE(QByteArray::fromStdString(*text), QByteArray("\xDF ??\r\n"));
+    // Told after the text is inserted, once the event loop runs.
+    QVERIFY(boxes.boxes().empty());
+    QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("Leafsmith"));
+    QVERIFY(boxes.boxes()[0].text.endsWith(u": 2."));
+
+    QVERIFY(!windows::TextOfDroppedFiles({QUrl::fromLocalFile(folder.path())}));
+    QCOMPARE(boxes.boxes().size(), std::size_t(2));
+    QCOMPARE(boxes.boxes()[1].kind, platform::Application::BoxKind::Error);
+    QCOMPARE(boxes.boxes()[1].caption, QStringLiteral("Leafsmith"));
+    QVERIFY(boxes.boxes()[1].text.contains(folder.path()));
+    QVERIFY(boxes.boxes()[1].text.contains(u"папка"));
+}
+
+void PreviewTest::aFileDroppedOntoTheSourceMemoInsertsItsText()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chapter.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0\none");
+    file.close();
+
+    TForm1 &window = m_windows->main();
+    window.Memo1.setText("ab");
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(path).toEncoded() + "\r\n");
+    QWidget *viewport = window.Memo1.viewport();
+    const QPointF at = window.Memo1.cursorRect(window.Memo1.textCursor()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+
+    // The file's text, not its path; the drop point is the start.
+    QCOMPARE(QByteArray::fromStdString(window.Memo1.text()),
+             QByteArray("\xC3\xEB\xE0\xE2\xE0\r\noneab"));
+}
+
+QTEST_MAIN(PreviewTest)
+
+#include "PreviewTest.moc"
