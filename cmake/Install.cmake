@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Listok Workshop
+# SPDX-License-Identifier: MIT
+
 # Installs the desktop integration next to the programs and describes the
 # Debian package that CPack builds from the same install rules.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The command line's argument parser on any argument vector: it always
 // answers, every value it returns was on the command line, and a request
 // written back out as arguments parses to the same request.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The command line's generate on a source in memory, read in pieces of a
 // fuzzed length so that slices end anywhere, inside a character or between
 // CR and LF: raw mode is the book text of the bytes as they stand; otherwise

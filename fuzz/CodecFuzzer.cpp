@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The windows-1251 codec: every byte string survives decoding and encoding,
 // strict encoding either round-trips or names the first character it cannot
 // hold, and lossy encoding gives one byte per character, '?' for the ones it

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // Generate, run step by step on fake controls, must leave exactly the text
 // that the closed form composes at once, and move the progress bar through
 // 1..L over the range 0..L-1.

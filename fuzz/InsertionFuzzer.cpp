@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // Insertion at the caret: the text splits at the clamped offset, the inserted
 // bytes go in between, and the caret stays in front of them; the memo command
 // agrees with the pure one.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Listok Workshop
+# SPDX-License-Identifier: MIT
+
 # Runs one fuzzer for SECONDS from its committed corpus CORPUS without
 # writing to it: libFuzzer adds new inputs to the first directory it is
 # given, here a fresh SCRATCH directory. Fails when the fuzzer finds a crash.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The font and image tags: the fixed pieces and the three values, in their
 // order, nothing added, dropped or escaped.
 

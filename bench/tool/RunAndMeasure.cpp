@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // Runs one command and reports on descriptor 3, as one line, when it started
 // and ended (CLOCK_MONOTONIC, nanoseconds) and its peak resident memory (KiB):
 //   run-and-measure COMMAND [ARG ...]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // leafsmith-markup against the commands a writer would otherwise run, on a
 // chapter of 68-character Cyrillic lines:
 //   windows-1251 in (--raw):  cat CHAPTER > BOOK

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The book preview open beside the main window, offscreen: how long input
 // waits while the preview follows a 4 MiB book.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // Generate, insertion and memory on the real main window, offscreen.
 //
 // Each time is set against its floor: what Qt itself needs to show the same

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // What a screen reader and a keyboard user get from the three windows: a
 // name for every edit, memo and picture-only button, names in the tag dialog
 // that follow its changing captions, and Tab reaching every edit and button.

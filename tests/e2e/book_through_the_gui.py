@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Listok Workshop
+# SPDX-License-Identifier: MIT
+
 """End to end: a book typed, marked up and saved through Leafsmith's windows.
 
 Runs the built program under Xvfb and uses it with the mouse and the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Listok Workshop
+# SPDX-License-Identifier: MIT
+
 # Installs the build into a temporary prefix and checks what a desktop finds
 # there: both programs, the man page, and the desktop entry, the AppStream
 # metainfo and the icons all named by one application id, each accepted by

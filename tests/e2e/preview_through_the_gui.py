@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Listok Workshop
+# SPDX-License-Identifier: MIT
+
 """End to end: the book preview opened with F9 in the real window under Xvfb.
 
 Types a short book, generates it, presses F9 in the main window and takes a

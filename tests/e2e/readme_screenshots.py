@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Listok Workshop
+# SPDX-License-Identifier: MIT
+
 """Takes the README's pictures of Leafsmith's three windows under Xvfb.
 
 Not a test: run it by hand after changing a window, and look at the result.

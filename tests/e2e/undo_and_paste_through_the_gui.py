@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Listok Workshop
+# SPDX-License-Identifier: MIT
+
 """End to end: undo after Generate and a pasted line break, as a user does them.
 
 Runs the built program under Xvfb and uses it with the mouse and the keyboard

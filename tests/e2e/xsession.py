@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Listok Workshop
+# SPDX-License-Identifier: MIT
+
 """A throw-away X session for driving Leafsmith as a person would.
 
 Starts Xvfb on a free display, runs the program there with a fresh home,

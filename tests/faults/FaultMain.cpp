@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The fault tests share one application object for the window's Save. The
 // mount namespace is made private first, while the process has one thread.
 

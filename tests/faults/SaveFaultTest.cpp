@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // Saves that the file system refuses, through the window and the command
 // line alike. Whatever fails, the user is told in the program's words, a
 // book that was there keeps every byte, and nothing temporary stays behind.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The atomic book file on real temporary folders: what it writes, what it
 // refuses and in which words, and that a book that was there keeps every
 // byte whenever the save fails.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // Files dropped from a file manager: real files in a temporary folder, named
 // by a real drop event's text/uri-list.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The platform tests share one application object; each class runs in turn.
 
 #include <QApplication>

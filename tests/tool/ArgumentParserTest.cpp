@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 #include "ArgumentParser.h"
 
 #include <gtest/gtest.h>

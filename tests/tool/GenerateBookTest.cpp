@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The generate pipeline on a source in memory that hands its bytes over in
 // small reads, the way a pipe does, so that every slice boundary the
 // pipeline must cope with can be put where it hurts.

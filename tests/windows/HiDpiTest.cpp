@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The windows on a dense screen. ctest runs this under QT_SCALE_FACTOR=2 and
 // 1.5: the pictures must come from the files drawn at twice the size, not be
 // stretched from the design size, and every control must keep its place and

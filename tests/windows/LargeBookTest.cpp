@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // A book of 32 MiB generated in the real window: it comes out whole, and the
 // window answers input all through the run.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The book preview on the real windows, offscreen: what the rendered document
 // holds, how it follows the output memo, and the window's own behaviour.
 

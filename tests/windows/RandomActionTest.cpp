@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // Random actions on the real windows, offscreen: typing, pasting, caret moves,
 // every button, resizes, the two small windows, and Generate interrupted by
 // all of that, Generate included. After every action the windows must still

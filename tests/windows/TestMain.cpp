@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // The window tests share one application object; each class runs in turn.
 //
 // LEAFSMITH_WINDOW_TESTS picks classes by name, comma-separated: "A,B" runs

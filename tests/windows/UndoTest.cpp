@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
 // Undo and redo on the output memo around Generate: no step ever yields a
 // part of a book.
 
