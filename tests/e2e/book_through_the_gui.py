@@ -16,13 +16,12 @@ Exit codes: 0 passed, 1 failed (screenshots kept in ARTIFACT_DIR), 77 skipped.
 """
 
 import os
-import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from xsession import SKIP, Failure, Skip, XSession, require_tools  # noqa: E402
+from xsession import Failure, run_scenario  # noqa: E402
 
 TITLE = "Лесная книга"
 AUTHOR = "Иван Петров"
@@ -52,10 +51,6 @@ MAIN_TITLE = "Leafsmith"
 DIALOG_TITLE = "Добавить"
 QT_RUSSIAN = "/usr/share/qt6/translations/qtbase_ru.qm"
 # What makes Qt pick a desktop's platform theme and with it its file dialog.
-DESKTOP_VARIABLES = ("XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-                     "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID")
-
-
 def generated_book(title, author, body):
     """The book text Generate makes: header and title, author, then the body
     with its lines ended by CR LF and a <BR> in front of every CR."""
@@ -191,37 +186,7 @@ def run(session, folder):
 
 
 def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, artifacts = argv[1], argv[2]
-    shutil.rmtree(artifacts, ignore_errors=True)
-    started = time.monotonic()
-    try:
-        require_tools("Xvfb", "xdotool")
-        with XSession(program, artifacts=artifacts) as session:
-            # No desktop: Qt's own file dialog, never a desktop's.
-            for name in DESKTOP_VARIABLES:
-                session.env.pop(name, None)
-            folder = os.path.join(session.root, "books")
-            os.makedirs(folder)
-            try:
-                run(session, folder)
-            except Failure:
-                session.screenshot("failure")
-                print(session.program_log(), file=sys.stderr)
-                raise
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIP
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        print(f"screenshots: {artifacts}", file=sys.stderr)
-        return 1
-    # Screenshots are kept for a failure only.
-    shutil.rmtree(artifacts, ignore_errors=True)
-    print(f"passed in {time.monotonic() - started:.1f} s")
-    return 0
+    return run_scenario(argv, __doc__, run)
 
 
 if __name__ == "__main__":

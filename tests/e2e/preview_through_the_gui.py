@@ -15,13 +15,12 @@ Exit codes: 0 passed, 1 failed (screenshots kept in ARTIFACT_DIR), 77 skipped.
 """
 
 import os
-import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from xsession import SKIP, Failure, Skip, XSession, require_tools  # noqa: E402
+from xsession import Failure, run_scenario  # noqa: E402
 
 BODY = "Первая строка\nВторая, чуть длиннее строка\nТретья"
 
@@ -112,52 +111,32 @@ def check_centred(path):
     return lines
 
 
-def run(program, artifacts):
-    require_tools("Xvfb", "xdotool", "import")
-    with XSession(program, artifacts) as session:
-        try:
-            main_window = session.start_program(MAIN_TITLE)
-            session.click(main_window, *SOURCE_MEMO)
-            session.type_text(BODY)
-            session.click(main_window, *GENERATE)
-            session.settle()
+def run(session, _folder):
+    main_window = session.start_program(MAIN_TITLE)
+    session.click(main_window, *SOURCE_MEMO)
+    session.type_text(BODY)
+    session.click(main_window, *GENERATE)
+    session.settle()
 
-            if session.visible_windows(PREVIEW_TITLE):
-                raise Failure("the preview was open before F9")
-            session.key("F9")
-            preview = session.wait_for_window(PREVIEW_TITLE)
-            geometry = session.xdotool("getwindowgeometry", preview)
-            if "480x600" not in geometry:
-                raise Failure(f"the preview does not open at 480 x 600: {geometry}")
-            session.settle()
-            session.settle()
-            os.makedirs(artifacts, exist_ok=True)
-            picture = os.path.join(artifacts, "preview.ppm")
-            subprocess.run(["import", "-window", str(preview), "-depth", "8", "ppm:" + picture],
-                           env=session.env, check=True, timeout=15)
-            lines = check_centred(picture)
-            print(f"{len(lines)} lines of text, each centred in the preview")
-        except Failure:
-            session.screenshot("failure")
-            raise
+    if session.visible_windows(PREVIEW_TITLE):
+        raise Failure("the preview was open before F9")
+    session.key("F9")
+    preview = session.wait_for_window(PREVIEW_TITLE)
+    geometry = session.xdotool("getwindowgeometry", preview)
+    if "480x600" not in geometry:
+        raise Failure(f"the preview does not open at 480 x 600: {geometry}")
+    session.settle()
+    session.settle()
+    os.makedirs(session.artifacts, exist_ok=True)
+    picture = os.path.join(session.artifacts, "preview.ppm")
+    subprocess.run(["import", "-window", str(preview), "-depth", "8", "ppm:" + picture],
+                   env=session.env, check=True, timeout=15)
+    lines = check_centred(picture)
+    print(f"{len(lines)} lines of text, each centred in the preview")
 
 
 def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, artifacts = argv[1], argv[2]
-    shutil.rmtree(artifacts, ignore_errors=True)
-    try:
-        run(program, artifacts)
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIP
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    print("passed")
-    return 0
+    return run_scenario(argv, __doc__, run, tools=("Xvfb", "xdotool", "import"))
 
 
 if __name__ == "__main__":

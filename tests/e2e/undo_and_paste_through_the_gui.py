@@ -18,7 +18,6 @@ Exit codes: 0 passed, 1 failed (screenshots kept in ARTIFACT_DIR), 77 skipped.
 """
 
 import os
-import shutil
 import sys
 import time
 
@@ -27,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from book_through_the_gui import (  # noqa: E402
     AUTHOR_EDIT, GENERATE, LINE_BREAK, LINE_BREAK_TAG, MAIN_TITLE, SAVE, SOURCE_MEMO,
     TITLE_EDIT, generated_book, save_dialog_title, wait_for_file)
-from xsession import SKIP, Failure, Skip, XSession, require_tools  # noqa: E402
+from xsession import Failure, run_scenario  # noqa: E402
 
 FIRST_LINES = [f"Строка {number}" for number in range(1, 26)]
 # Three copy-and-paste doublings of the typed lines make the source.
@@ -114,33 +113,7 @@ def run(session, folder):
 
 
 def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    program, artifacts = argv[1], argv[2]
-    shutil.rmtree(artifacts, ignore_errors=True)
-    started = time.monotonic()
-    try:
-        require_tools("Xvfb", "xdotool")
-        with XSession(program, artifacts=artifacts) as session:
-            folder = os.path.join(session.root, "books")
-            os.makedirs(folder)
-            try:
-                run(session, folder)
-            except Failure:
-                session.screenshot("failure")
-                print(session.program_log(), file=sys.stderr)
-                raise
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIP
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        print(f"screenshots: {artifacts}", file=sys.stderr)
-        return 1
-    shutil.rmtree(artifacts, ignore_errors=True)
-    print(f"passed in {time.monotonic() - started:.1f} s")
-    return 0
+    return run_scenario(argv, __doc__, run)
 
 
 if __name__ == "__main__":

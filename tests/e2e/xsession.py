@@ -12,6 +12,7 @@ import os
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -114,10 +115,13 @@ class XSession:
         runtime = os.path.join(self.root, "runtime")
         for folder in (home, runtime):
             os.makedirs(folder, mode=0o700)
+        # No desktop either: Qt's own file dialog, never a desktop's.
         env = {key: value for key, value in os.environ.items()
                if key not in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS",
                               "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
-                              "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR")}
+                              "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                              "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                              "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID")}
         env.update({
             "DISPLAY": self.display,
             # scripts/test runs everything offscreen; this test needs the X
@@ -241,3 +245,40 @@ class XSession:
         subprocess.run(["import", "-window", str(window), path], env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=15)
         return path
+
+
+def run_scenario(argv, usage, scenario, tools=("Xvfb", "xdotool")):
+    """The command line of an end-to-end run: LEAFSMITH ARTIFACT_DIR.
+
+    Starts a session and hands `scenario` the session and an empty folder for
+    books. Returns the exit code: 0 passed, 1 failed (with a screenshot and the
+    program's log kept in ARTIFACT_DIR), SKIP when the tools are missing.
+    """
+    if len(argv) != 3:
+        print(usage, file=sys.stderr)
+        return 2
+    program, artifacts = argv[1], argv[2]
+    shutil.rmtree(artifacts, ignore_errors=True)
+    started = time.monotonic()
+    try:
+        require_tools(*tools)
+        with XSession(program, artifacts=artifacts) as session:
+            folder = os.path.join(session.root, "books")
+            os.makedirs(folder)
+            try:
+                scenario(session, folder)
+            except Failure:
+                session.screenshot("failure")
+                print(session.program_log(), file=sys.stderr)
+                raise
+    except Skip as reason:
+        print(f"SKIPPED: {reason}")
+        return SKIP
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        print(f"screenshots: {artifacts}", file=sys.stderr)
+        return 1
+    # Screenshots are kept for a failure only.
+    shutil.rmtree(artifacts, ignore_errors=True)
+    print(f"passed in {time.monotonic() - started:.1f} s")
+    return 0
