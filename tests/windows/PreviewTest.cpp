@@ -143,6 +143,7 @@ private Q_SLOTS:
 
     void headerIsCentredInBlackInTheFaceGiven();
     void brBreaksTheLineAndALoneLineBreakDoesNot();
+    void aLineAfterAPictureOrAnotherAlignmentShowsAsItsOwn();
     void unknownTagsAndPlainCharacters();
     void picturesTakeTheirSizeAndMissingOnesAFrame();
     void picturesAreLookedUpInTheBookFolder();
@@ -217,6 +218,30 @@ void PreviewTest::brBreaksTheLineAndALoneLineBreakDoesNot()
         texts << line.text;
     }
     QCOMPARE(texts, (QStringList{u"one two"_qs, u"three four five"_qs, u"six"_qs}));
+}
+
+void PreviewTest::aLineAfterAPictureOrAnotherAlignmentShowsAsItsOwn()
+{
+    showBook(
+        "<IMG SRC=\"none.png\" WIDTH=\"20\" HEIGHT=\"10\"><BR>text<BR><DIV ALIGN=RIGHT>right<BR>"
+        "more</DIV>left");
+    const QTextDocument &document = Shown(*m_preview);
+    const std::vector<Line> lines = Lines(document);
+    QStringList texts;
+    QList<Qt::Alignment> alignments;
+    for (const Line &line : lines) {
+        texts << line.text;
+        alignments << line.alignment;
+    }
+    QCOMPARE(texts, (QStringList{QString(QChar::ObjectReplacementCharacter), u"text"_qs,
+                                 u"right"_qs, u"more"_qs, u"left"_qs}));
+    QCOMPARE(alignments, (QList<Qt::Alignment>{Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight,
+                                               Qt::AlignRight, Qt::AlignLeft}));
+    // What ends the picture's line is a line break, not another picture.
+    QTextCursor lineEnd(const_cast<QTextDocument *>(&document));
+    lineEnd.setPosition(lines[1].position);
+    QVERIFY(!lineEnd.charFormat().isImageFormat());
+    QCOMPARE(Dump(document).count(u"none.png"), 1);
 }
 
 void PreviewTest::unknownTagsAndPlainCharacters()
