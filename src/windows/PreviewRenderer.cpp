@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
 
@@ -32,6 +33,9 @@ constexpr qsizetype kLargestRepair = 64 * 1024;
 // How many checkpoints past a change the reader may take to come back into
 // step before the rest of the book is read again.
 constexpr int kRepairTries = 4;
+// Lines are kept in one block while it is shorter than this (about one
+// slice, so that reading on lays out no more than it did a block per line).
+constexpr int kLargestGroupedBlock = 1024;
 // A checkpoint copies the reader's undecided text; past this size (a '<'
 // that no '>' follows for a long way) the slice keeps none.
 constexpr qsizetype kLargestHeldBack = 64 * 1024;
@@ -54,10 +58,10 @@ Qt::Alignment QtAlignment(Alignment alignment)
     return Qt::AlignLeft;
 }
 
-QTextBlockFormat BlockFormat(Alignment alignment)
+QTextBlockFormat BlockFormat(Qt::Alignment alignment)
 {
     QTextBlockFormat format;
-    format.setAlignment(QtAlignment(alignment));
+    format.setAlignment(alignment);
     return format;
 }
 
@@ -84,7 +88,7 @@ PreviewRenderer::PreviewRenderer(PreviewDocument &target)
     m_target.setUndoRedoEnabled(false);
     m_target.clear();
     m_cursor = QTextCursor(&m_target);
-    m_blockStarts.push_back(0);
+    m_lineStarts.push_back(LineStart{0, 0});
     keepCheckpoint();
 }
 
@@ -155,7 +159,7 @@ bool PreviewRenderer::render(const QTextDocument &source, std::chrono::milliseco
                 m_pieces.clear();
                 atTheEnd.finish(m_pieces);
                 m_cursor.movePosition(QTextCursor::End);
-                apply(m_cursor, m_pieces, m_blockStarts);
+                apply(m_cursor, m_pieces, m_lineStarts);
                 m_finished = true;
             }
             return true;
@@ -215,16 +219,19 @@ bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t bef
         cursor.setPosition(last.documentEnd, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         cursor.setBlockFormat(kept);
-        std::vector<qsizetype> starts;
+        std::vector<LineStart> starts;
         apply(cursor, pieces, starts);
         cursor.endEditBlock();
 
         const int documentDelta = cursor.position() - last.documentEnd;
-        const qsizetype blockDelta = qsizetype(starts.size()) - (last.blocks - first.blocks);
-        const auto firstBlock = m_blockStarts.begin() + first.blocks;
-        const auto following = m_blockStarts.erase(firstBlock, m_blockStarts.begin() + last.blocks);
-        std::for_each(following, m_blockStarts.end(), [&](qsizetype &start) { start += delta; });
-        m_blockStarts.insert(m_blockStarts.begin() + first.blocks, starts.begin(), starts.end());
+        const qsizetype lineDelta = qsizetype(starts.size()) - (last.lines - first.lines);
+        const auto firstLine = m_lineStarts.begin() + first.lines;
+        const auto following = m_lineStarts.erase(firstLine, m_lineStarts.begin() + last.lines);
+        std::for_each(following, m_lineStarts.end(), [&](LineStart &start) {
+            start.source += delta;
+            start.document += documentDelta;
+        });
+        m_lineStarts.insert(m_lineStarts.begin() + first.lines, starts.begin(), starts.end());
 
         m_checkpoints.erase(m_checkpoints.begin() + qsizetype(before) + 1,
                             m_checkpoints.begin() + qsizetype(sync));
@@ -232,7 +239,7 @@ bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t bef
              ++it) {
             it->fed += delta;
             it->documentEnd += documentDelta;
-            it->blocks += blockDelta;
+            it->lines += lineDelta;
             it->reader.shift(delta);
         }
         m_fed += delta;
@@ -248,7 +255,7 @@ void PreviewRenderer::readOnFrom(std::size_t checkpoint)
     m_reader = from.reader;
     m_fed = from.fed;
     m_finished = false;
-    m_blockStarts.resize(std::size_t(from.blocks));
+    m_lineStarts.resize(std::size_t(from.lines));
     // The preview past the checkpoint is cut away a step at a time.
     m_trimTo = from.documentEnd;
     m_checkpoints.erase(m_checkpoints.begin() + qsizetype(checkpoint) + 1, m_checkpoints.end());
@@ -260,17 +267,19 @@ void PreviewRenderer::readSlice(const QTextDocument &source, qsizetype length)
     m_pieces.clear();
     m_reader.read(SourceText(source, m_fed, to), m_pieces);
     m_cursor.movePosition(QTextCursor::End);
-    apply(m_cursor, m_pieces, m_blockStarts);
+    apply(m_cursor, m_pieces, m_lineStarts);
     m_fed = to;
     if (m_reader.heldBack() <= kLargestHeldBack) {
         keepCheckpoint();
     }
 }
 
-int PreviewRenderer::blockOf(qsizetype sourcePosition) const
+int PreviewRenderer::lineOf(qsizetype sourcePosition) const
 {
-    const auto after = std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), sourcePosition);
-    return int(std::max<qsizetype>(0, (after - m_blockStarts.begin()) - 1));
+    const auto after =
+        std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), sourcePosition,
+                         [](qsizetype p, const LineStart &line) { return p < line.source; });
+    return after == m_lineStarts.begin() ? 0 : std::prev(after)->document;
 }
 
 void PreviewRenderer::keepCheckpoint()
@@ -279,7 +288,7 @@ void PreviewRenderer::keepCheckpoint()
         m_checkpoints.pop_back();
     }
     m_checkpoints.push_back(Checkpoint{m_fed, m_reader, m_target.characterCount() - 1,
-                                       qsizetype(m_blockStarts.size()), m_cursor.blockFormat()});
+                                       qsizetype(m_lineStarts.size()), m_cursor.blockFormat()});
 }
 
 QTextCharFormat PreviewRenderer::charFormat(const TextStyle &style)
@@ -314,7 +323,7 @@ QTextCharFormat PreviewRenderer::charFormat(const TextStyle &style)
 }
 
 void PreviewRenderer::apply(QTextCursor &cursor, const std::vector<Piece> &pieces,
-                            std::vector<qsizetype> &blockStarts)
+                            std::vector<LineStart> &lineStarts)
 {
     // One change for the layout to follow, not one per piece.
     cursor.beginEditBlock();
@@ -324,11 +333,11 @@ void PreviewRenderer::apply(QTextCursor &cursor, const std::vector<Piece> &piece
             cursor.insertText(piece.text, charFormat(piece.style));
             break;
         case Piece::Kind::Block:
-            cursor.insertBlock(BlockFormat(piece.alignment), QTextCharFormat());
-            blockStarts.push_back(piece.offset);
+            breakLine(cursor, QtAlignment(piece.alignment));
+            lineStarts.push_back(LineStart{piece.offset, cursor.position()});
             break;
         case Piece::Kind::Align:
-            cursor.setBlockFormat(BlockFormat(piece.alignment));
+            alignLine(cursor, QtAlignment(piece.alignment));
             break;
         case Piece::Kind::Image: {
             QTextImageFormat format;
@@ -346,6 +355,57 @@ void PreviewRenderer::apply(QTextCursor &cursor, const std::vector<Piece> &piece
         }
     }
     cursor.endEditBlock();
+}
+
+void PreviewRenderer::breakLine(QTextCursor &cursor, Qt::Alignment alignment)
+{
+    const QTextBlock block = cursor.block();
+    if (cursor.blockFormat().alignment() != alignment || block.length() >= kLargestGroupedBlock) {
+        cursor.insertBlock(BlockFormat(alignment), QTextCharFormat());
+        return;
+    }
+    // The separator ends the line in the line's own format, so that the line
+    // is as high as its text, as a line of a block of its own is; an empty
+    // line is as high as an empty block.
+    const int position = cursor.position();
+    const bool emptyLine = position == block.position() ||
+                           cursor.document()->characterAt(position - 1) == QChar::LineSeparator;
+    QTextCharFormat format;
+    if (!emptyLine) {
+        const QTextCharFormat before = cursor.charFormat();
+        if (before.isImageFormat()) {
+            // The picture's colour and font, not the picture.
+            format.setForeground(before.foreground());
+            if (before.hasProperty(QTextFormat::FontPointSize)) {
+                format.setFontPointSize(before.fontPointSize());
+            }
+            if (before.hasProperty(QTextFormat::FontFamilies)) {
+                format.setFontFamilies(before.fontFamilies().toStringList());
+            }
+        } else {
+            format = before;
+        }
+    }
+    cursor.insertText(QString(QChar::LineSeparator), format);
+}
+
+void PreviewRenderer::alignLine(QTextCursor &cursor, Qt::Alignment alignment)
+{
+    if (cursor.blockFormat().alignment() == alignment) {
+        return;
+    }
+    const int position = cursor.position();
+    const bool afterSeparator =
+        position > cursor.block().position() &&
+        cursor.document()->characterAt(position - 1) == QChar::LineSeparator;
+    if (afterSeparator) {
+        // The line is aligned otherwise than the lines before it in its
+        // block: it starts a block of its own.
+        cursor.deletePreviousChar();
+        cursor.insertBlock(BlockFormat(alignment), QTextCharFormat());
+        return;
+    }
+    cursor.setBlockFormat(BlockFormat(alignment));
 }
 
 } // namespace windows

@@ -30,6 +30,12 @@ class PreviewDocument;
 // Typing in a large book therefore re-renders a slice or two. A change that
 // changes what follows (a block opened near the start) re-renders the rest
 // of the book, a slice at a time; so does the text appended by Generate.
+//
+// The book's lines are kept together in blocks of about a kilobyte, each line
+// after the first ending in a line separator: a change inside the book then
+// moves a few hundred blocks of the preview's layout rather than one block
+// per line. Alignment is a block's, so a line aligned otherwise starts a
+// block of its own.
 class PreviewRenderer
 {
 public:
@@ -46,17 +52,25 @@ public:
 
     bool upToDate() const { return m_finished && !m_change && m_trimTo < 0; }
 
-    // The number of the preview's block that shows the markup at this
-    // position of the memo's document.
-    int blockOf(qsizetype sourcePosition) const;
+    // Where in the preview's document the line begins that shows the markup
+    // at this position of the memo's document.
+    int lineOf(qsizetype sourcePosition) const;
 
 private:
+    // Where a line's markup begins in the memo's document, and where the
+    // line begins in the preview's.
+    struct LineStart
+    {
+        qsizetype source;
+        int document;
+    };
+
     struct Checkpoint
     {
         qsizetype fed;
         markup::preview::Reader reader;
         int documentEnd;
-        qsizetype blocks;
+        qsizetype lines;
         QTextBlockFormat blockFormat;
     };
 
@@ -74,7 +88,9 @@ private:
     void readOnFrom(std::size_t checkpoint);
     void readSlice(const QTextDocument &source, qsizetype length);
     void apply(QTextCursor &cursor, const std::vector<markup::preview::Piece> &pieces,
-               std::vector<qsizetype> &blockStarts);
+               std::vector<LineStart> &lineStarts);
+    void breakLine(QTextCursor &cursor, Qt::Alignment alignment);
+    void alignLine(QTextCursor &cursor, Qt::Alignment alignment);
     void keepCheckpoint();
     QTextCharFormat charFormat(const markup::preview::TextStyle &style);
 
@@ -89,8 +105,8 @@ private:
     // While >= 0, the preview's end is being cut back to this position.
     int m_trimTo = -1;
     std::vector<Checkpoint> m_checkpoints;
-    // Where in the memo's document each preview block's markup begins.
-    std::vector<qsizetype> m_blockStarts;
+    // Each line of the preview, in order.
+    std::vector<LineStart> m_lineStarts;
     std::vector<markup::preview::Piece> m_pieces;
     QHash<QString, QTextCharFormat> m_charFormats;
 };

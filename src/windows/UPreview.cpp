@@ -13,8 +13,11 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TForm4 *Form4 = nullptr;
 
@@ -163,20 +166,31 @@ void TForm4::update()
 
 void TForm4::keepCaretInView()
 {
-    const int number = m_renderer.blockOf(m_memo->textCursor().position());
-    const QTextBlock block = m_document->findBlockByNumber(number);
+    const int position = m_renderer.lineOf(m_memo->textCursor().position());
+    const QTextBlock block = m_document->findBlock(position);
     if (!block.isValid()) {
         return;
     }
     m_caretMoved = false;
-    const QRectF box = m_document->documentLayout()->blockBoundingRect(block);
+    // The block holds several lines of the book; the one wanted is the one
+    // that starts here.
+    const QRectF blockBox = m_document->documentLayout()->blockBoundingRect(block);
+    QRectF box = blockBox;
+    const QTextLayout *layout = block.layout();
+    if (layout != nullptr && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (line.isValid()) {
+            box = line.rect().translated(blockBox.topLeft());
+        }
+    }
     QScrollBar *scroll = m_browser->verticalScrollBar();
     const int top = scroll->value();
     const int height = m_browser->viewport()->height();
     if (box.top() < top || box.bottom() > top + height) {
         // Only as far as needed, so the view does not jump while the user
         // types on one line.
-        const int wanted = box.top() < top ? int(box.top()) : int(box.bottom()) - height;
+        const int wanted =
+            box.top() < top ? int(std::floor(box.top())) : int(std::ceil(box.bottom())) - height;
         scroll->setValue(wanted);
     }
 }

@@ -26,10 +26,12 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,27 +43,89 @@ QTextDocument &Shown(TForm4 &preview)
     return *preview.browser()->document();
 }
 
-// The first fragment of a block: its text's format.
-QTextCharFormat FormatOf(const QTextBlock &block)
+// A line of the book as the preview shows it. The preview keeps several
+// lines in one block, each but the last ending in a line separator.
+struct Line
 {
-    return block.begin().fragment().charFormat();
+    QString text;
+    // Where the line begins in the preview's document.
+    int position = 0;
+    Qt::Alignment alignment;
+};
+
+std::vector<Line> Lines(const QTextDocument &document)
+{
+    std::vector<Line> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        int position = block.position();
+        for (const QString &text : block.text().split(QChar::LineSeparator)) {
+            lines.push_back(
+                Line{text, position, block.blockFormat().alignment() & Qt::AlignHorizontal_Mask});
+            position += int(text.size()) + 1;
+        }
+    }
+    return lines;
 }
 
-// Block by block: alignment, text, and each fragment's format properties, so
-// that two documents that show the same compare equal.
+// The text of line `number`, looking no further than needed.
+QString LineText(const QTextDocument &document, int number)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QStringList texts = block.text().split(QChar::LineSeparator);
+        if (number < texts.size()) {
+            return texts[number];
+        }
+        number -= int(texts.size());
+    }
+    return QString();
+}
+
+// The format of a line's first character.
+QTextCharFormat FormatOf(const QTextDocument &document, const Line &line)
+{
+    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    cursor.setPosition(line.position + 1);
+    return cursor.charFormat();
+}
+
+// Line by line: alignment, text, and each run's format properties, so that
+// two documents that show the same compare equal however their lines are
+// grouped into blocks and their runs into fragments.
 QString Dump(const QTextDocument &document)
 {
     QString dump;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        dump += QString::number(int(block.blockFormat().alignment())) + u':';
+        const QString alignment = QString::number(int(block.blockFormat().alignment())) + u':';
+        dump += alignment;
+        QString run;
+        QString runFormat;
+        const auto endRun = [&] {
+            if (!run.isEmpty()) {
+                dump += u'[' + run + u'|' + runFormat + u']';
+            }
+            run.clear();
+        };
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            dump += u'[' + fragment.text() + u'|' + format.foreground().color().name() + u'|' +
-                    QString::number(format.fontPointSize()) + u'|' +
-                    format.fontFamilies().toStringList().join(u',') + u'|' +
-                    format.toImageFormat().name() + u']';
+            const QString formatKey = format.foreground().color().name() + u'|' +
+                                      QString::number(format.fontPointSize()) + u'|' +
+                                      format.fontFamilies().toStringList().join(u',') + u'|' +
+                                      format.toImageFormat().name();
+            for (const QChar c : fragment.text()) {
+                if (c == QChar::LineSeparator) {
+                    endRun();
+                    dump += u'\n' + alignment;
+                    continue;
+                }
+                if (formatKey != runFormat) {
+                    endRun();
+                    runFormat = formatKey;
+                }
+                run += c;
+            }
         }
+        endRun();
         dump += u'\n';
     }
     return dump;
@@ -79,6 +143,7 @@ private Q_SLOTS:
 
     void headerIsCentredInBlackInTheFaceGiven();
     void brBreaksTheLineAndALoneLineBreakDoesNot();
+    void aLineAfterAPictureOrAnotherAlignmentShowsAsItsOwn();
     void unknownTagsAndPlainCharacters();
     void picturesTakeTheirSizeAndMissingOnesAFrame();
     void picturesAreLookedUpInTheBookFolder();
@@ -127,14 +192,15 @@ void PreviewTest::headerIsCentredInBlackInTheFaceGiven()
 {
     showBook(std::string(kHeader) + Cp1251("Моя книга<BR><BR>\r\nДжон Доу<BR><BR>\r\nтекст"));
     const QTextDocument &document = Shown(*m_preview);
+    const std::vector<Line> lines = Lines(document);
     QStringList texts;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        texts << block.text();
-        QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    for (const Line &line : lines) {
+        texts << line.text;
+        QCOMPARE(line.alignment, Qt::AlignHCenter);
     }
     QCOMPARE(texts, (QStringList{u"\""_qs, u"Моя книга"_qs, QString(), u"Джон Доу"_qs, QString(),
                                  u"текст"_qs}));
-    const QTextCharFormat title = FormatOf(document.findBlockByNumber(1));
+    const QTextCharFormat title = FormatOf(document, lines[1]);
     QCOMPARE(title.foreground().color(), QColor(0, 0, 0));
     QCOMPARE(title.fontPointSize(), 12.0);
     QCOMPARE(title.fontFamilies().toStringList().value(0), QStringLiteral("Zovov Izude"));
@@ -147,10 +213,35 @@ void PreviewTest::brBreaksTheLineAndALoneLineBreakDoesNot()
 {
     showBook("one\r\ntwo<BR>three\rfour\nfive<br>six");
     const QTextDocument &document = Shown(*m_preview);
-    QCOMPARE(document.blockCount(), 3);
-    QCOMPARE(document.findBlockByNumber(0).text(), QStringLiteral("one two"));
-    QCOMPARE(document.findBlockByNumber(1).text(), QStringLiteral("three four five"));
-    QCOMPARE(document.findBlockByNumber(2).text(), QStringLiteral("six"));
+    QStringList texts;
+    for (const Line &line : Lines(document)) {
+        texts << line.text;
+    }
+    QCOMPARE(texts, (QStringList{u"one two"_qs, u"three four five"_qs, u"six"_qs}));
+}
+
+void PreviewTest::aLineAfterAPictureOrAnotherAlignmentShowsAsItsOwn()
+{
+    showBook(
+        "<IMG SRC=\"none.png\" WIDTH=\"20\" HEIGHT=\"10\"><BR>text<BR><DIV ALIGN=RIGHT>right<BR>"
+        "more</DIV>left");
+    const QTextDocument &document = Shown(*m_preview);
+    const std::vector<Line> lines = Lines(document);
+    QStringList texts;
+    QList<Qt::Alignment> alignments;
+    for (const Line &line : lines) {
+        texts << line.text;
+        alignments << line.alignment;
+    }
+    QCOMPARE(texts, (QStringList{QString(QChar::ObjectReplacementCharacter), u"text"_qs,
+                                 u"right"_qs, u"more"_qs, u"left"_qs}));
+    QCOMPARE(alignments, (QList<Qt::Alignment>{Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight,
+                                               Qt::AlignRight, Qt::AlignLeft}));
+    // What ends the picture's line is a line break, not another picture.
+    QTextCursor lineEnd(const_cast<QTextDocument *>(&document));
+    lineEnd.setPosition(lines[1].position);
+    QVERIFY(!lineEnd.charFormat().isImageFormat());
+    QCOMPARE(Dump(document).count(u"none.png"), 1);
 }
 
 void PreviewTest::unknownTagsAndPlainCharacters()
@@ -302,7 +393,7 @@ void PreviewTest::followsGenerateWhileItRuns()
     int partlyShown = 0;
     bool running = false;
     QObject::connect(&Shown(*m_preview), &QTextDocument::contentsChanged, m_preview, [&] {
-        if (running && Shown(*m_preview).findBlockByNumber(1).text() == u"Моя книга") {
+        if (running && LineText(Shown(*m_preview), 1) == u"Моя книга") {
             ++partlyShown;
         }
     });
@@ -313,8 +404,9 @@ void PreviewTest::followsGenerateWhileItRuns()
     QVERIFY(partlyShown > 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_preview->upToDate(), 120000);
     const QTextDocument &document = Shown(*m_preview);
-    QCOMPARE(document.findBlockByNumber(1).text(), QStringLiteral("Моя книга"));
-    QCOMPARE(document.lastBlock().previous().text(), QStringLiteral("line 199999"));
+    const std::vector<Line> lines = Lines(document);
+    QCOMPARE(lines[1].text, QStringLiteral("Моя книга"));
+    QCOMPARE(lines[lines.size() - 2].text, QStringLiteral("line 199999"));
 }
 
 void PreviewTest::keepsTheCaretsParagraphInView()
@@ -325,9 +417,17 @@ void PreviewTest::keepsTheCaretsParagraphInView()
     }
     showBook(book);
     QTextBrowser *browser = m_preview->browser();
-    const auto inView = [&](int blockNumber) {
-        const QRectF box = browser->document()->documentLayout()->blockBoundingRect(
-            browser->document()->findBlockByNumber(blockNumber));
+    const auto inView = [&](int lineNumber) {
+        // The rectangle of the line's first row on the screen.
+        const QTextDocument &document = *browser->document();
+        const int position = Lines(document)[std::size_t(lineNumber)].position;
+        const QTextBlock block = document.findBlock(position);
+        const QRectF blockBox = document.documentLayout()->blockBoundingRect(block);
+        const QTextLine row = block.layout()->lineForTextPosition(position - block.position());
+        if (!row.isValid()) {
+            return false;
+        }
+        const QRectF box = row.rect().translated(blockBox.topLeft());
         const int top = browser->verticalScrollBar()->value();
         return box.top() >= top && box.bottom() <= top + browser->viewport()->height();
     };
@@ -342,7 +442,7 @@ void PreviewTest::keepsTheCaretsParagraphInView()
     window.Memo2.insert(std::int32_t(before.size()), "new words ");
     QTRY_VERIFY(m_preview->upToDate());
     QVERIFY(inView(1500));
-    QVERIFY(browser->document()->findBlockByNumber(1500).text().startsWith(u"new words"));
+    QVERIFY(LineText(*browser->document(), 1500).startsWith(u"new words"));
 }
 
 void PreviewTest::opensCentredResizableAboveTheMainWindow()
