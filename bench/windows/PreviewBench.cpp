@@ -9,6 +9,7 @@
 // includes the handling of the typed keys themselves.
 
 #include "BookText.h"
+#include "Bytes.h"
 #include "ProgramWindows.h"
 #include "UPagecraft.h"
 #include "UPreview.h"
@@ -32,15 +33,8 @@ constexpr std::size_t kMiB = 1024 * 1024;
 // A book body: lines of about 70 bytes, Cyrillic included, CR LF between.
 std::string MakeSource(std::size_t bytes)
 {
-    const std::string line =
-        "\xCA\xED\xE8\xE3\xE0 words of the body, a line of about seventy bytes.\r\n";
-    std::string source;
-    source.reserve(bytes + line.size());
-    while (source.size() < bytes) {
-        source += line;
-    }
-    source.resize(bytes);
-    return source;
+    return testsupport::RepeatLine(
+        "\xCA\xED\xE8\xE3\xE0 words of the body, a line of about seventy bytes.\r\n", bytes);
 }
 
 // The longest time between two ticks of a 1 ms timer while it runs.

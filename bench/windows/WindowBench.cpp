@@ -10,6 +10,7 @@
 // same texts.
 
 #include "BookText.h"
+#include "Bytes.h"
 #include "ProgramWindows.h"
 #include "SpeedButton.h"
 #include "UPagecraft.h"
@@ -41,15 +42,8 @@ constexpr std::size_t kMiB = 1024 * 1024;
 // A book body: lines of about 70 bytes, Cyrillic included, CR LF between.
 std::string MakeSource(std::size_t bytes)
 {
-    const std::string line =
-        "\xCA\xED\xE8\xE3\xE0 words of the body, a line of about seventy bytes.\r\n";
-    std::string source;
-    source.reserve(bytes + line.size());
-    while (source.size() < bytes) {
-        source += line;
-    }
-    source.resize(bytes);
-    return source;
+    return testsupport::RepeatLine(
+        "\xCA\xED\xE8\xE3\xE0 words of the body, a line of about seventy bytes.\r\n", bytes);
 }
 
 // The program's windows with the main one on screen, as a writer has them.

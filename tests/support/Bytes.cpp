@@ -16,6 +16,17 @@ std::string AllBytes()
     return bytes;
 }
 
+std::string RepeatLine(std::string_view line, std::size_t bytes)
+{
+    std::string body;
+    body.reserve(bytes + line.size());
+    while (body.size() < bytes) {
+        body += line;
+    }
+    body.resize(bytes);
+    return body;
+}
+
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);

@@ -32,14 +32,8 @@ constexpr std::size_t kBookSource = std::size_t{32} * 1024 * 1024;
 
 std::string MakeSource(std::size_t bytes)
 {
-    const std::string line = Cp1251("Глава") + " one line of a very long book body\r\n";
-    std::string source;
-    source.reserve(bytes + line.size());
-    while (source.size() < bytes) {
-        source += line;
-    }
-    source.resize(bytes);
-    return source;
+    return testsupport::RepeatLine(Cp1251("Глава") + " one line of a very long book body\r\n",
+                                   bytes);
 }
 
 } // namespace
