@@ -323,15 +323,7 @@ void Reader::read(QStringView slice, std::vector<Piece> &out)
             readText(text.mid(textFrom, i - textFrom), base + textFrom);
             // A reference stands for one character of text, never for markup.
             for (const QChar c : reference->text) {
-                if (m_pendingText.isEmpty()) {
-                    m_pendingOffset = base + i;
-                }
-                if (m_pendingBlank) {
-                    m_pendingText += u' ';
-                    m_pendingBlank = false;
-                }
-                m_pendingText += c;
-                m_lineHasContent = true;
+                appendShown(c, base + i);
             }
             i = textFrom = i + reference->length;
         }
@@ -368,15 +360,7 @@ void Reader::finish(std::vector<Piece> &out)
             if (reference.length > 0) {
                 readText(text.mid(textFrom, i - textFrom), base + textFrom);
                 for (const QChar c : reference.text) {
-                    if (m_pendingText.isEmpty()) {
-                        m_pendingOffset = base + i;
-                    }
-                    if (m_pendingBlank) {
-                        m_pendingText += u' ';
-                        m_pendingBlank = false;
-                    }
-                    m_pendingText += c;
-                    m_lineHasContent = true;
+                    appendShown(c, base + i);
                 }
                 i = textFrom = i + reference.length;
                 continue;
@@ -398,16 +382,21 @@ void Reader::readText(QStringView text, qsizetype offset)
             m_pendingBlank = m_lineHasContent;
             continue;
         }
-        if (m_pendingText.isEmpty()) {
-            m_pendingOffset = offset + i;
-        }
-        if (m_pendingBlank) {
-            m_pendingText += u' ';
-            m_pendingBlank = false;
-        }
-        m_pendingText += c;
-        m_lineHasContent = true;
+        appendShown(c, offset + i);
     }
+}
+
+void Reader::appendShown(QChar c, qsizetype offset)
+{
+    if (m_pendingText.isEmpty()) {
+        m_pendingOffset = offset;
+    }
+    if (m_pendingBlank) {
+        m_pendingText += u' ';
+        m_pendingBlank = false;
+    }
+    m_pendingText += c;
+    m_lineHasContent = true;
 }
 
 void Reader::flushText(std::vector<Piece> &out)

@@ -102,6 +102,8 @@ private:
     };
 
     void readText(QStringView text, qsizetype offset);
+    // One character of text as the page shows it, from the source offset.
+    void appendShown(QChar c, qsizetype offset);
     void readTag(QStringView tag, qsizetype offset, std::vector<Piece> &out);
     void startBlock(qsizetype offset, std::vector<Piece> &out);
     void flushText(std::vector<Piece> &out);
