@@ -5,6 +5,7 @@
 
 #include "Cp1251Text.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // What the markup needs of the window's controls. The window layer adapts its
@@ -16,7 +17,10 @@ class TextSource
 {
 public:
     virtual ~TextSource() = default;
-    virtual Text text() const = 0;
+    // The whole text, without a copy of it: the view stays valid until the
+    // text changes or is read again, so a reader that handles input in
+    // between reads it again once revision() has changed.
+    virtual TextView text() const = 0;
     // Changes whenever the text changes, so a long run can re-read the text
     // only when the user actually edited it.
     virtual std::uint64_t revision() const = 0;
@@ -27,6 +31,9 @@ class Memo : public TextSource
 {
 public:
     virtual void clear() = 0;
+    // The text is about to grow to this many bytes by appends; the memo may
+    // make room for them at once instead of growing step by step.
+    virtual void expectLength(std::size_t bytes) = 0;
     // Puts the line and CR LF at the end of the text.
     virtual void addLine(TextView line) = 0;
     // Appends bytes at the end of the text as it stands now.

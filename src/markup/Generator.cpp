@@ -14,7 +14,7 @@ namespace {
 
 // The step count, the progress range and the caret offsets all are 32-bit, so
 // a longer source cannot be generated.
-std::int32_t SourceLength(const Text &source)
+std::int32_t SourceLength(TextView source)
 {
     if (source.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw std::length_error("source text too long");
@@ -95,7 +95,7 @@ RunOutcome Generator::generate(std::uint64_t run)
 
     c.progress.setMin(0);
     std::uint64_t sourceRevision = c.source.revision();
-    Text source = c.source.text();
+    TextView source = c.source.text();
     const std::int32_t length = SourceLength(source);
     // For an empty source the bar rejects -1 and the run ends here, before the
     // output is touched and before the title and the author are read.
@@ -105,8 +105,11 @@ RunOutcome Generator::generate(std::uint64_t run)
     }
 
     c.output.clear();
-    c.output.addLine(Concat(kHeaderLiteral, c.title.text(), kLineEndTags));
-    c.output.addLine(Concat(c.author.text(), kLineEndTags));
+    const TextView title = c.title.text();
+    const TextView author = c.author.text();
+    c.output.expectLength(BookTextLength(title, author, source));
+    c.output.addLine(Concat(kHeaderLiteral, title, kLineEndTags));
+    c.output.addLine(Concat(author, kLineEndTags));
 
     for (std::int32_t k = 1; k <= length; ++k) {
         c.progress.setPosition(k);
@@ -116,8 +119,8 @@ RunOutcome Generator::generate(std::uint64_t run)
         if (run != m_currentRun) {
             return endedBy(run);
         }
-        // Re-reading the whole source only after an edit keeps a long run
-        // linear.
+        // The source is read again only after an edit: that keeps a long run
+        // linear, and the view of it valid.
         const std::uint64_t revision = c.source.revision();
         if (revision != sourceRevision) {
             sourceRevision = revision;
@@ -131,7 +134,7 @@ RunOutcome Generator::generate(std::uint64_t run)
         if (byte == kCr) {
             c.output.append(kBreakThenCrText);
         } else {
-            c.output.append(TextView{&source[offset], 1});
+            c.output.append(source.substr(offset, 1));
         }
     }
     return RunOutcome::Finished;

@@ -115,6 +115,11 @@ std::string Memo::text() const
     return bytes();
 }
 
+std::string_view Memo::view() const
+{
+    return bytes();
+}
+
 void Memo::setText(std::string_view bytes)
 {
     if (this->bytes() == bytes)
@@ -148,6 +153,12 @@ void Memo::append(std::string_view bytes)
     ++m_revision;
     if (!m_flushTimer.isActive())
         m_flushTimer.start(kFlushIntervalMs, Qt::CoarseTimer, this);
+}
+
+void Memo::expectLength(std::size_t bytes)
+{
+    if (m_bytesValid && bytes > m_bytes.capacity())
+        m_bytes.reserve(bytes);
 }
 
 void Memo::flushAppends()
@@ -356,14 +367,18 @@ void Memo::replaceAround(QTextCursor &cursor, int start, int end, std::string_vi
         window.append("\n");
     }
 
+    const QString characters = memo_text::toDocument(window);
+    const std::int32_t startOffset = offsetOf(start);
+    m_editHint = KnownEdit{startOffset, offsetOf(end) - startOffset, window, characters.size()};
     cursor.beginEditBlock();
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     if (window.empty())
         cursor.removeSelectedText();
     else
-        cursor.insertText(memo_text::toDocument(window));
+        cursor.insertText(characters);
     cursor.endEditBlock();
+    m_editHint.reset();
 }
 
 // A paste or a drop: replaces the selection, one undo step, and leaves the
@@ -417,6 +432,18 @@ void Memo::onContentsChange(int position, int /*removed*/, int added) noexcept
         }
         if (!m_bytesValid)
             return;
+        // The memo's own edits say what their bytes are. Their counts are
+        // checked against the document's all the same; a mismatch takes the
+        // long way below.
+        if (const std::optional<KnownEdit> edit = std::exchange(m_editHint, std::nullopt)) {
+            const std::int64_t expectedLength =
+                std::int64_t(m_bytes.size()) - edit->removed + std::int64_t(edit->bytes.size());
+            if (to - from == edit->characters && offsetOf(from) == edit->start &&
+                newLength == expectedLength) {
+                m_bytes.replace(std::size_t(edit->start), std::size_t(edit->removed), edit->bytes);
+                return;
+            }
+        }
         QTextCursor range(const_cast<QTextDocument *>(document));
         range.setPosition(from);
         range.setPosition(to, QTextCursor::KeepAnchor);

@@ -42,6 +42,8 @@ public:
     // The whole text. Kept up to date as the document changes, so reading it
     // costs a copy, not a conversion.
     std::string text() const;
+    // The same without the copy, valid until the text next changes.
+    std::string_view view() const;
     // Replaces the whole text; does nothing when it equals the current one.
     // Afterwards the caret stands at 0 with nothing selected.
     void setText(std::string_view bytes);
@@ -54,6 +56,10 @@ public:
     // moves neither the caret nor the selection.
     void append(std::string_view bytes);
     void flushAppends();
+    // Appends are about to grow the text to this many bytes. The byte copy
+    // makes room for them now, while it is empty, instead of doubling as it
+    // grows: each doubling copies the whole text at once.
+    void expectLength(std::size_t bytes);
 
     std::int32_t length() const;
     std::int32_t selStart() const;
@@ -97,6 +103,16 @@ protected:
 private:
     class WholeTextStep;
 
+    // An edit the memo makes itself: byte offset, bytes replaced there, the
+    // new bytes and how many characters they are in the document.
+    struct KnownEdit
+    {
+        std::int32_t start;
+        std::int32_t removed;
+        std::string_view bytes;
+        qsizetype characters;
+    };
+
     // A document position for a byte offset; an offset between the CR and the
     // LF of a line break lands on the break, in front of it.
     struct Location
@@ -129,6 +145,8 @@ private:
     // The bytes of a whole-text replacement under way, taken as they are
     // instead of converting the new document back.
     std::optional<std::string> m_wholeTextHint;
+    // The memo's own edit under way, whose bytes need no converting back.
+    mutable std::optional<KnownEdit> m_editHint;
     bool m_undoPaused = false;
     // The text as it was when a paused memo's recording stopped.
     mutable std::optional<std::string> m_textBeforeProgram;

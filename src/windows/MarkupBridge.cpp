@@ -16,9 +16,10 @@
 
 namespace windows {
 
-markup::Text EditSource::text() const
+markup::TextView EditSource::text() const
 {
-    return m_edit.text();
+    m_bytes = m_edit.text();
+    return m_bytes;
 }
 
 std::uint64_t EditSource::revision() const
@@ -26,9 +27,9 @@ std::uint64_t EditSource::revision() const
     return m_edit.revision();
 }
 
-markup::Text MemoBridge::text() const
+markup::TextView MemoBridge::text() const
 {
-    return m_memo.text();
+    return m_memo.view();
 }
 
 std::uint64_t MemoBridge::revision() const
@@ -39,6 +40,11 @@ std::uint64_t MemoBridge::revision() const
 void MemoBridge::clear()
 {
     m_memo.clear();
+}
+
+void MemoBridge::expectLength(std::size_t bytes)
+{
+    m_memo.expectLength(bytes);
 }
 
 void MemoBridge::addLine(markup::TextView line)

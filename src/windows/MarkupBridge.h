@@ -28,11 +28,14 @@ public:
     explicit EditSource(const platform::Edit &edit)
         : m_edit(edit)
     {}
-    markup::Text text() const override;
+    markup::TextView text() const override;
     std::uint64_t revision() const override;
 
 private:
     const platform::Edit &m_edit;
+    // The edit holds its text as characters; the bytes live here until the
+    // next read.
+    mutable markup::Text m_bytes;
 };
 
 class MemoBridge final : public markup::Memo
@@ -41,9 +44,10 @@ public:
     explicit MemoBridge(platform::Memo &memo)
         : m_memo(memo)
     {}
-    markup::Text text() const override;
+    markup::TextView text() const override;
     std::uint64_t revision() const override;
     void clear() override;
+    void expectLength(std::size_t bytes) override;
     void addLine(markup::TextView line) override;
     void append(markup::TextView bytes) override;
     std::int32_t length() const override;

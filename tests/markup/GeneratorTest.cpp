@@ -68,6 +68,8 @@ TEST_P(GenerateCasesTest, StepwiseRunEqualsTheClosedForm)
 
     EXPECT_EQ(window.output.bytes(), c.expected);
     EXPECT_EQ(window.output.bytes(), markup::ComposeBookText(c.title, c.author, c.source));
+    // The output was told the book's length before the appends began.
+    EXPECT_EQ(window.output.expectedLength(), c.expected.size());
     const auto length = static_cast<std::int32_t>(c.source.size());
     EXPECT_EQ(window.progress.min, 0);
     EXPECT_EQ(window.progress.max, length - 1);

@@ -762,9 +762,14 @@ void MemoTest::byteMirrorFollowsEveryEdit()
     for (int step = 0; step < 400; ++step) {
         const std::int32_t length = m_memo->length();
         const std::string &piece = pieces[pick(int(std::size(pieces)))];
-        switch (pick(9)) {
+        switch (pick(10)) {
         case 0:
             m_memo->insert(pick(length + 1), piece);
+            break;
+        case 9:
+            // Room made ahead of appends changes nothing of the text.
+            m_memo->expectLength(std::size_t(length) + std::size_t(pick(64)));
+            m_memo->append(piece);
             break;
         case 1:
             m_memo->append(piece);

@@ -28,7 +28,7 @@ FakeTextSource::FakeTextSource(Text text)
     : m_text(std::move(text))
 {}
 
-Text FakeTextSource::text() const
+TextView FakeTextSource::text() const
 {
     enter("text");
     ++m_reads;
@@ -45,10 +45,17 @@ FakeMemo::FakeMemo(Text text)
     : m_text(std::move(text))
 {}
 
-Text FakeMemo::text() const
+TextView FakeMemo::text() const
 {
     enter("text");
     return m_text;
+}
+
+void FakeMemo::expectLength(std::size_t bytes)
+{
+    enter("expectLength");
+    m_expectedLength = bytes;
+    m_text.reserve(bytes);
 }
 
 void FakeMemo::clear()

@@ -44,7 +44,7 @@ class FakeTextSource : public markup::TextSource, public Faulty
 public:
     explicit FakeTextSource(Text text = {});
 
-    Text text() const override;
+    TextView text() const override;
     std::uint64_t revision() const override { return m_revision; }
 
     // An edit by the user.
@@ -63,9 +63,11 @@ class FakeMemo : public markup::Memo, public Faulty
 public:
     explicit FakeMemo(Text text = {});
 
-    Text text() const override;
+    TextView text() const override;
     std::uint64_t revision() const override { return m_revision; }
     void clear() override;
+    // Remembered, and the text makes room for it as a real memo's does.
+    void expectLength(std::size_t bytes) override;
     void addLine(TextView line) override;
     void append(TextView bytes) override;
     std::int32_t length() const override;
@@ -89,6 +91,8 @@ public:
     int changes() const { return m_changes; }
     // Insertions: each leaves one undo step in a real memo.
     int inserts() const { return m_inserts; }
+    // The length the markup last said the text would grow to.
+    std::size_t expectedLength() const { return m_expectedLength; }
 
 private:
     void changed();
@@ -100,6 +104,7 @@ private:
     bool m_caretInView = false;
     int m_changes = 0;
     int m_inserts = 0;
+    std::size_t m_expectedLength = 0;
 };
 
 class FakeProgressBar : public markup::ProgressBar, public Faulty
