@@ -30,12 +30,7 @@ namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-// A book body: lines of about 70 bytes, Cyrillic included, CR LF between.
-std::string MakeSource(std::size_t bytes)
-{
-    return testsupport::RepeatLine(
-        "\xCA\xED\xE8\xE3\xE0 words of the body, a line of about seventy bytes.\r\n", bytes);
-}
+using testsupport::BenchBookBody;
 
 // The longest time between two ticks of a 1 ms timer while it runs.
 class GapWatch
@@ -107,7 +102,7 @@ void BM_TypingInTheOutput(benchmark::State &state)
     BenchWindows windows(state.range(1) != 0);
     // The book as Generate leaves it: a <BR> before every line break.
     windows.main().Memo2.setText(markup::ComposeBookText(
-        windows.main().Edit1.text(), windows.main().Edit2.text(), MakeSource(bytes)));
+        windows.main().Edit1.text(), windows.main().Edit2.text(), BenchBookBody(bytes)));
     windows.settle();
     QPlainTextEdit *memo = &windows.main().Memo2;
     memo->setFocus();
@@ -144,7 +139,7 @@ void BM_Generate(benchmark::State &state)
 {
     const std::size_t bytes = std::size_t(state.range(0)) * kMiB;
     BenchWindows windows(state.range(1) != 0);
-    windows.main().Memo1.setText(MakeSource(bytes));
+    windows.main().Memo1.setText(BenchBookBody(bytes));
     double gap = 0;
     double run = 0;
     double catchUp = 0;
@@ -173,7 +168,7 @@ void BM_PreviewShowsABook(benchmark::State &state)
     const std::size_t bytes = std::size_t(state.range(0)) * kMiB;
     BenchWindows windows(state.range(1) != 0);
     const std::string book = markup::ComposeBookText(
-        windows.main().Edit1.text(), windows.main().Edit2.text(), MakeSource(bytes));
+        windows.main().Edit1.text(), windows.main().Edit2.text(), BenchBookBody(bytes));
     double gap = 0;
     double catchUp = 0;
     for (auto _ : state) {

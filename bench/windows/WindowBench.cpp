@@ -39,12 +39,7 @@ namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-// A book body: lines of about 70 bytes, Cyrillic included, CR LF between.
-std::string MakeSource(std::size_t bytes)
-{
-    return testsupport::RepeatLine(
-        "\xCA\xED\xE8\xE3\xE0 words of the body, a line of about seventy bytes.\r\n", bytes);
-}
+using testsupport::BenchBookBody;
 
 // The program's windows with the main one on screen, as a writer has them.
 class BenchWindows
@@ -128,7 +123,7 @@ Clock::duration SetPlainTextFloor(const std::string &book, QSize size)
 // same iteration.
 void BM_GenerateInWindow(benchmark::State &state)
 {
-    const std::string source = MakeSource(static_cast<std::size_t>(state.range(0)) * kMiB);
+    const std::string source = BenchBookBody(static_cast<std::size_t>(state.range(0)) * kMiB);
     BenchWindows windows;
     TForm1 &window = windows.main();
     window.Memo1.setText(source);
@@ -166,7 +161,7 @@ void BM_InsertTextToMemo(benchmark::State &state)
 {
     BenchWindows windows;
     TForm1 &window = windows.main();
-    window.Memo2.setText(MakeSource(kMiB));
+    window.Memo2.setText(BenchBookBody(kMiB));
     window.Memo2.setSelStart(static_cast<std::int32_t>(kMiB / 2));
     for (auto _ : state) {
         window.InsertTextToMemo("<BR>");
@@ -178,7 +173,7 @@ void BM_WholeTextRewrite(benchmark::State &state)
 {
     BenchWindows windows;
     TForm1 &window = windows.main();
-    window.Memo2.setText(MakeSource(kMiB));
+    window.Memo2.setText(BenchBookBody(kMiB));
     const std::int32_t caret = static_cast<std::int32_t>(kMiB / 2);
     for (auto _ : state) {
         std::string text = window.Memo2.text();
@@ -193,7 +188,7 @@ void BM_WholeTextRewrite(benchmark::State &state)
 int RunMemoryCase(const char *mode, int mebibytes, int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    const std::string source = MakeSource(static_cast<std::size_t>(mebibytes) * kMiB);
+    const std::string source = BenchBookBody(static_cast<std::size_t>(mebibytes) * kMiB);
     BenchWindows windows;
     TForm1 &window = windows.main();
     window.Memo1.setText(source);

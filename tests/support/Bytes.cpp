@@ -27,6 +27,12 @@ std::string RepeatLine(std::string_view line, std::size_t bytes)
     return body;
 }
 
+std::string BenchBookBody(std::size_t bytes)
+{
+    return RepeatLine(
+        "\xCA\xED\xE8\xE3\xE0 words of the body, a line of about seventy bytes.\r\n", bytes);
+}
+
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);

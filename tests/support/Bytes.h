@@ -20,6 +20,10 @@ std::string AllBytes();
 // one cut where the size is reached.
 std::string RepeatLine(std::string_view line, std::size_t bytes);
 
+// The benchmarks' book body of `bytes` bytes: lines of about 70 bytes,
+// Cyrillic included, CR LF between.
+std::string BenchBookBody(std::size_t bytes);
+
 // The whole file; "<unreadable: reason>" when it cannot be read, so that a
 // comparison with the expected bytes fails and prints why.
 QByteArray ReadFile(const QString &path);

@@ -43,6 +43,15 @@ QTextDocument &Shown(TForm4 &preview)
     return *preview.browser()->document();
 }
 
+// The picture the preview shows for a book that starts with an image.
+QImage ShownPicture(TForm4 &preview)
+{
+    QTextDocument &document = Shown(preview);
+    const QTextImageFormat format =
+        document.begin().begin().fragment().charFormat().toImageFormat();
+    return document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+}
+
 // A line of the book as the preview shows it. The preview keeps several
 // lines in one block, each but the last ending in a line separator.
 struct Line
@@ -299,18 +308,12 @@ void PreviewTest::picturesAreLookedUpInTheBookFolder()
     QVERIFY(blue.save(second.filePath(QStringLiteral("pic.png"))));
     m_preview->setBookFolder(first.path());
     showBook("<IMG SRC=\"pic.png\" WIDTH=\"10\" HEIGHT=\"10\">");
-    const auto shownPicture = [&] {
-        QTextDocument &document = Shown(*m_preview);
-        const QTextImageFormat format =
-            document.begin().begin().fragment().charFormat().toImageFormat();
-        return document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
-    };
-    QCOMPARE(shownPicture().size(), QSize(10, 10)); // the frame
+    QCOMPARE(ShownPicture(*m_preview).size(), QSize(10, 10)); // the frame
 
     m_preview->setBookFolder(second.path());
     QTRY_VERIFY(m_preview->upToDate());
-    QCOMPARE(shownPicture().size(), QSize(4, 4));
-    QCOMPARE(shownPicture().pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(ShownPicture(*m_preview).size(), QSize(4, 4));
+    QCOMPARE(ShownPicture(*m_preview).pixelColor(0, 0), QColor(Qt::blue));
 }
 
 void PreviewTest::savingTheBookMakesItsFolderThePicturesFolder()
@@ -320,13 +323,7 @@ void PreviewTest::savingTheBookMakesItsFolderThePicturesFolder()
     green.fill(Qt::green);
     QVERIFY(green.save(folder.filePath(QStringLiteral("pic.png"))));
     showBook("<IMG SRC=\"pic.png\">");
-    const auto shownPicture = [&] {
-        QTextDocument &document = Shown(*m_preview);
-        const QTextImageFormat format =
-            document.begin().begin().fragment().charFormat().toImageFormat();
-        return document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
-    };
-    QVERIFY(shownPicture().pixelColor(0, 0) != QColor(Qt::green));
+    QVERIFY(ShownPicture(*m_preview).pixelColor(0, 0) != QColor(Qt::green));
 
     BoxRecorder boxes;
     SaveDialogStandIn dialog;
@@ -335,8 +332,8 @@ void PreviewTest::savingTheBookMakesItsFolderThePicturesFolder()
                       Qt::LeftButton);
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("book.txt"))));
     QTRY_VERIFY(m_preview->upToDate());
-    QCOMPARE(shownPicture().size(), QSize(6, 3));
-    QCOMPARE(shownPicture().pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(ShownPicture(*m_preview).size(), QSize(6, 3));
+    QCOMPARE(ShownPicture(*m_preview).pixelColor(0, 0), QColor(Qt::green));
 }
 
 // Edits anywhere, also inside tags and across slice ends, leave the preview
