@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -91,6 +93,7 @@ Memo::Memo(QWidget *parent)
     setTabChangesFocus(true);
     hideInactiveSelection(this);
     connect(document(), &QTextDocument::contentsChange, this, &Memo::onContentsChange);
+    parkWidestLineRecord();
     liveMemos().push_back(this);
 }
 
@@ -125,9 +128,20 @@ void Memo::setText(std::string_view bytes)
     if (this->bytes() == bytes)
         return;
     stopUndoIfPaused(true);
-    m_wholeTextHint.emplace(bytes);
-    setPlainText(memo_text::toDocument(bytes));
-    m_wholeTextHint.reset();
+    // Emptied first, so that the layout's widest-line record can be parked
+    // while that is cheap; the new text goes in after it. Neither step is
+    // recorded: a whole new text keeps no history.
+    setPlainText(QString());
+    parkWidestLineRecord();
+    if (!bytes.empty()) {
+        QTextDocument *document = this->document();
+        const bool recording = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        m_wholeTextHint.emplace(bytes);
+        QTextCursor(document).insertText(memo_text::toDocument(bytes));
+        m_wholeTextHint.reset();
+        document->setUndoRedoEnabled(recording);
+    }
     QTextCursor cursor = textCursor();
     cursor.setPosition(0);
     setTextCursor(cursor);
@@ -136,7 +150,10 @@ void Memo::setText(std::string_view bytes)
 void Memo::clear()
 {
     m_pendingAppends.clear();
-    setText({});
+    if (bytes().empty())
+        parkWidestLineRecord();
+    else
+        setText({});
 }
 
 void Memo::addLine(std::string_view line)
@@ -205,6 +222,48 @@ void Memo::flushPending() const
         caret.setPosition(locate(positionOffset).position, QTextCursor::KeepAnchor);
         const_cast<Memo *>(this)->setTextCursor(caret);
     }
+}
+
+// Qt's plain-text layout keeps a record of the document's widest line, for
+// the horizontal scroll range, with the number of the block that holds it.
+// When an edit makes that block narrower, the layout measures every block
+// again and creates a layout object for each one on the way: at the first
+// such keystroke in a 4 MiB book, some 90 ms with the keyboard dead.
+//
+// The memo wraps its lines at its width and has no horizontal scroll range,
+// so nothing is lost by holding the record at the full width, which no
+// wrapped line exceeds, in a block number past the last block. The layout
+// shifts that number with every edit in front of it, so no edit reaches it.
+// Emptying the document gives the record back to its one block, so the memo
+// parks it each time it has emptied its document, where parking is cheap.
+void Memo::parkWidestLineRecord()
+{
+    QTextDocument *document = this->document();
+    if (!document->isEmpty())
+        return;
+    {
+        // The text ends as it began, and nothing is recorded or told of the
+        // way: a view told of the change would lay the block out at once
+        // and take the record back into it.
+        const QSignalBlocker quietText(document);
+        const QSignalBlocker quietLayout(document->documentLayout());
+        const bool recording = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        // A block break in front of the one block moves the record's number
+        // up to the new second block; taking the break out again leaves it
+        // there, one past the last block. Inside an edit block the cursor
+        // does not lay the block out after the removal either.
+        QTextCursor cursor(document);
+        cursor.insertBlock();
+        cursor.beginEditBlock();
+        cursor.deletePreviousChar();
+        cursor.endEditBlock();
+        document->setUndoRedoEnabled(recording);
+    }
+    // A change of width lays the document out again at the viewport's width,
+    // which is where it sets the record.
+    QResizeEvent widthChange(size(), QSize(-1, -1));
+    QPlainTextEdit::resizeEvent(&widthChange);
 }
 
 std::int32_t Memo::length() const

@@ -47,6 +47,7 @@ public:
     // Replaces the whole text; does nothing when it equals the current one.
     // Afterwards the caret stands at 0 with nothing selected.
     void setText(std::string_view bytes);
+    // Empties the text. Like a whole new text, keeps no undo history.
     void clear();
     // Puts the line and CR LF at the end of the text.
     void addLine(std::string_view line);
@@ -127,6 +128,7 @@ private:
     const std::string &bytes() const;
     void flushPending() const;
     void stopUndoIfPaused(bool replacingAll) const;
+    void parkWidestLineRecord();
     void replaceAround(QTextCursor &cursor, int start, int end, std::string_view bytes) const;
     void insertAtSelection(std::string_view bytes);
     void replaceWholeText(std::string bytes);

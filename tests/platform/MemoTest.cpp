@@ -99,6 +99,8 @@ private Q_SLOTS:
     void byteMirrorFollowsEveryEdit();
     void resumedUndoStepSwapsTheWholeText();
     void pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit();
+    void editsNeverMeasureTheWholeTextAgain_data();
+    void editsNeverMeasureTheWholeTextAgain();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -869,6 +871,67 @@ void MemoTest::pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit()
     m_memo->resumeUndo(false);
     QCOMPARE(Bytes(m_memo->text()), QByteArray("<BR>textmore"));
     QVERIFY(!m_widget->document()->isUndoAvailable());
+}
+
+void MemoTest::editsNeverMeasureTheWholeTextAgain_data()
+{
+    QTest::addColumn<QString>("filling");
+    QTest::newRow("set as a whole") << QStringLiteral("setText");
+    QTest::newRow("generated: cleared, then appended") << QStringLiteral("appends");
+    QTest::newRow("pasted into a new memo") << QStringLiteral("paste");
+}
+
+void MemoTest::editsNeverMeasureTheWholeTextAgain()
+{
+    // Qt's plain-text layout measures every block again (some 90 ms for a
+    // 4 MiB book) when the line holding its widest-line record gets
+    // narrower; it would then set the record to the widest line it had laid
+    // out, narrower than the view. The memo keeps the record at the view's
+    // width where no edit reaches it, so edits that grow and shrink lines
+    // anywhere, the first two lines included, must leave it there.
+    QFETCH(QString, filling);
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    std::string text;
+    for (int line = 0; line < 400; ++line) {
+        text.append(std::size_t(1 + line % 17), 'w');
+        for (int word = 0; word < line % 23; ++word)
+            text.append(" word");
+        text.append("\r\n");
+    }
+    if (filling == QLatin1String("setText")) {
+        m_memo->setText(text);
+    } else if (filling == QLatin1String("appends")) {
+        m_memo->setText("an older book");
+        m_memo->clear();
+        for (std::size_t at = 0; at < text.size(); at += 1000)
+            m_memo->append(std::string_view(text).substr(at, 1000));
+        m_memo->flushAppends();
+    } else {
+        QGuiApplication::clipboard()->setMimeData(
+            platform::text_entry::MimeDataForBytes(text).release());
+        m_widget->paste();
+    }
+    QCOMPARE(Bytes(m_memo->text()), Bytes(text));
+
+    const auto record = [this] {
+        return m_widget->document()->documentLayout()->documentSize().width();
+    };
+    const qreal fullWidth = m_widget->viewport()->width();
+    QCOMPARE(record(), fullWidth);
+    for (const int line : {0, 1, 2, 211, 399}) {
+        const QTextBlock block = m_widget->document()->findBlockByNumber(line);
+        QTextCursor caret(block);
+        caret.movePosition(QTextCursor::EndOfBlock);
+        m_widget->setTextCursor(caret);
+        // Long enough to wrap, then taken back: the line grows, then
+        // shrinks again.
+        QTest::keyClicks(m_widget, QString(60, u'x'));
+        QCOMPARE(record(), fullWidth);
+        for (int key = 0; key < 70; ++key)
+            QTest::keyClick(m_widget, Qt::Key_Backspace);
+        QCOMPARE(record(), fullWidth);
+    }
 }
 
 std::unique_ptr<QObject> MakeMemoTest()
