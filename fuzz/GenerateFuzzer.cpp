@@ -10,7 +10,7 @@
 #include "FuzzInput.h"
 
 #include "BookText.h"
-#include "Generator.h"
+#include "GenerateJob.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,14 +61,24 @@ struct Run
     fakes::FakeTextSource source;
     fakes::FakeMemo output;
     fakes::FakeProgressBar progress;
-    fakes::FakePump pump;
     fakes::FakeMessageBox messages;
+    // Slices of a length the input chose, so that every way of cutting the
+    // run into slices is tried.
+    int bytesPerSlice = 1;
+    int slices = 0;
 
     void generate()
     {
-        markup::Generator generator({title, author, source, output, progress, pump, messages});
-        generator.run();
-        FUZZ_CHECK(!generator.isRunning());
+        markup::GenerateJob job({title, author, source, output, progress, messages});
+        fakes::FakeDeadline deadline(bytesPerSlice);
+        if (job.start()) {
+            while (job.isRunning()) {
+                deadline.newSlice();
+                ++slices;
+                job.runSlice(deadline);
+            }
+        }
+        FUZZ_CHECK(!job.isRunning());
     }
 };
 
@@ -85,10 +95,10 @@ void CheckNothingToProcess(const Inputs &inputs)
     FUZZ_CHECK(run.title.reads() == 0 && run.author.reads() == 0);
     FUZZ_CHECK(run.progress.min == 0 && run.progress.max == 100);
     FUZZ_CHECK(run.progress.positions.empty());
-    FUZZ_CHECK(run.pump.calls == 0);
+    FUZZ_CHECK(run.slices == 0);
 }
 
-void CheckBook(const Inputs &inputs)
+void CheckBook(const Inputs &inputs, int bytesPerSlice)
 {
     const markup::Text expected =
         markup::ComposeBookText(inputs.title, inputs.author, inputs.source);
@@ -104,6 +114,7 @@ void CheckBook(const Inputs &inputs)
                                     "<BR><BR>\r\n" + inputs.author + "<BR><BR>\r\n"));
 
     Run run(inputs);
+    run.bytesPerSlice = bytesPerSlice;
     run.generate();
     FUZZ_CHECK(run.messages.shown.empty());
     FUZZ_CHECK(run.output.bytes() == expected);
@@ -113,7 +124,8 @@ void CheckBook(const Inputs &inputs)
     for (std::size_t k = 0; k < run.progress.positions.size(); ++k) {
         FUZZ_CHECK(run.progress.positions[k] == static_cast<std::int32_t>(k + 1));
     }
-    FUZZ_CHECK(run.pump.calls == static_cast<int>(length));
+    FUZZ_CHECK(run.slices == static_cast<int>((length + std::size_t(bytesPerSlice) - 1) /
+                                              std::size_t(bytesPerSlice)));
 
     // A second run over its own output starts afresh.
     run.generate();
@@ -126,12 +138,13 @@ void CheckBook(const Inputs &inputs)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider provider(data, size);
+    const int bytesPerSlice = provider.ConsumeIntegralInRange(1, 64);
     const std::vector<std::string> fields = fuzzing::SplitFields(provider, 4);
     const Inputs inputs{fields[0], fields[1], fields[2], fields[3]};
     if (inputs.source.empty()) {
         CheckNothingToProcess(inputs);
     } else {
-        CheckBook(inputs);
+        CheckBook(inputs, bytesPerSlice);
     }
     return 0;
 }

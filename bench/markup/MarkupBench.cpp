@@ -3,11 +3,12 @@
 
 #include "BookText.h"
 #include "FakeControls.h"
-#include "Generator.h"
+#include "GenerateJob.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -73,12 +74,15 @@ void BM_GenerateStepwise(benchmark::State &state)
     fakes::FakeMemo output;
     fakes::FakeProgressBar progress;
     progress.keepPositions = false;
-    fakes::FakePump pump;
     fakes::FakeMessageBox messages;
-    markup::Generator generator(
-        markup::GeneratorControls{title, author, source, output, progress, pump, messages});
+    markup::GenerateJob job(
+        markup::GeneratorControls{title, author, source, output, progress, messages});
+    // One slice for the whole book: what is left is the per-byte cost.
+    fakes::FakeDeadline deadline(std::numeric_limits<int>::max());
     for (auto _ : state) {
-        generator.run();
+        job.start();
+        deadline.newSlice();
+        job.runSlice(deadline);
         benchmark::DoNotOptimize(output.bytes().size());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.bytes().size()));

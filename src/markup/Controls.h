@@ -62,12 +62,13 @@ public:
     virtual void setPosition(std::int32_t value) = 0;
 };
 
-class EventPump
+// When a slice of a long run has had its share of time. Asked after every
+// byte, so an answer must cost next to nothing.
+class Deadline
 {
 public:
-    virtual ~EventPump() = default;
-    // Handles the events that are waiting, if any; never waits for new ones.
-    virtual void processMessages() = 0;
+    virtual ~Deadline() = default;
+    virtual bool passed() = 0;
 };
 
 class MessageBox

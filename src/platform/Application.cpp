@@ -4,10 +4,9 @@
 #include "Application.h"
 
 #include "Cp1251.h"
-#include "Memo.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -42,6 +41,7 @@ bool showBox(BoxKind kind, const QString &text)
     if (const BoxHook &hook = boxHook())
         return hook(BoxRequest{kind, Title(), text});
 
+    const ModalScope modal;
     QMessageBox box;
     box.setWindowTitle(Title());
     box.setTextFormat(Qt::PlainText);
@@ -108,10 +108,29 @@ void OnClick(QAbstractButton *button, std::function<void()> handler)
                      [handler = std::move(handler)] { Dispatch(handler); });
 }
 
-void ProcessMessages()
+namespace {
+
+int &modalDepth()
 {
-    Memo::flushAllAppends();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    static int depth = 0;
+    return depth;
+}
+
+} // namespace
+
+ModalScope::ModalScope()
+{
+    ++modalDepth();
+}
+
+ModalScope::~ModalScope()
+{
+    --modalDepth();
+}
+
+bool ModalOpen()
+{
+    return modalDepth() > 0 || QApplication::activeModalWidget() != nullptr;
 }
 
 void ShowMessage(std::string_view text)

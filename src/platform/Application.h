@@ -26,9 +26,19 @@ void Dispatch(const std::function<void()> &handler) noexcept;
 // Runs `handler` through Dispatch on each click of the button.
 void OnClick(QAbstractButton *button, std::function<void()> handler);
 
-// Handles the events that are waiting and returns; never waits for new ones.
-// Gathered memo appends reach their documents first.
-void ProcessMessages();
+// While one lives, a modal box or dialog of the program is open, and the
+// program's long jobs wait for it to close.
+class ModalScope
+{
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+};
+
+// Whether a modal box or dialog is open, the program's own or Qt's.
+bool ModalOpen();
 
 // A modal box: caption = title, no icon, one OK that Enter and Esc press,
 // centred on the screen. The text is windows-1251.

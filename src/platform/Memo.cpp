@@ -4,10 +4,12 @@
 #include "Memo.h"
 
 #include "Application.h"
+#include "ByteOffsets.h"
+#include "DocumentEdit.h"
 #include "MemoText.h"
 #include "TextEntry.h"
+#include "WholeTextUndoStep.h"
 
-#include <QAbstractUndoItem>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -16,31 +18,19 @@
 #include <QPalette>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QSignalBlocker>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimerEvent>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
+using byte_offsets::Locate;
+using byte_offsets::OffsetOf;
+
 namespace {
-
-// Gathered appends reach the document at least this often while the event
-// loop runs: often enough to watch the text grow, rarely enough that a long
-// run of one-byte appends costs one document edit per interval.
-constexpr int kFlushIntervalMs = 10;
-
-std::vector<Memo *> &liveMemos()
-{
-    static std::vector<Memo *> memos;
-    return memos;
-}
 
 // A memo, like the classic edit control, hides its selection while another
 // control has the focus; the caret and the selection themselves stay.
@@ -56,35 +46,11 @@ void hideInactiveSelection(QPlainTextEdit *widget)
 
 } // namespace
 
-// Undoes a program's long edit in one step: each undo or redo puts back the
-// other whole text and keeps the one it replaces for the way back. The
-// document records no steps while a step of its own runs.
-class Memo::WholeTextStep final : public QAbstractUndoItem
-{
-public:
-    WholeTextStep(Memo *memo, std::string other)
-        : m_memo(memo)
-        , m_other(std::move(other))
-    {}
-    void undo() override { swap(); }
-    void redo() override { swap(); }
-
-private:
-    void swap() noexcept
-    {
-        Application::Dispatch([this] {
-            std::string current = m_memo->bytes();
-            m_memo->replaceWholeText(std::move(m_other));
-            m_other = std::move(current);
-        });
-    }
-
-    Memo *m_memo;
-    std::string m_other;
-};
-
 Memo::Memo(QWidget *parent)
     : QPlainTextEdit(parent)
+    , m_mirror(*document())
+    , m_appends(*this, m_mirror)
+    , m_widestLine(*this, [this] { relayout(); })
 {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -92,56 +58,27 @@ Memo::Memo(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     hideInactiveSelection(this);
-    connect(document(), &QTextDocument::contentsChange, this, &Memo::onContentsChange);
-    parkWidestLineRecord();
-    liveMemos().push_back(this);
+    m_widestLine.park();
 }
 
-Memo::~Memo()
-{
-    auto &memos = liveMemos();
-    memos.erase(std::remove(memos.begin(), memos.end(), this), memos.end());
-}
-
-const std::string &Memo::bytes() const
-{
-    flushPending();
-    if (!m_bytesValid) {
-        m_bytes = memo_text::fromDocument(document()->toRawText());
-        m_bytesValid = true;
-    }
-    return m_bytes;
-}
+Memo::~Memo() = default;
 
 std::string Memo::text() const
 {
-    return bytes();
+    return m_mirror.bytes();
 }
 
 std::string_view Memo::view() const
 {
-    return bytes();
+    return m_mirror.bytes();
 }
 
 void Memo::setText(std::string_view bytes)
 {
-    if (this->bytes() == bytes)
+    flushAppends();
+    if (m_mirror.bytes() == bytes)
         return;
-    stopUndoIfPaused(true);
-    // Emptied first, so that the layout's widest-line record can be parked
-    // while that is cheap; the new text goes in after it. Neither step is
-    // recorded: a whole new text keeps no history.
-    setPlainText(QString());
-    parkWidestLineRecord();
-    if (!bytes.empty()) {
-        QTextDocument *document = this->document();
-        const bool recording = document->isUndoRedoEnabled();
-        document->setUndoRedoEnabled(false);
-        m_wholeTextHint.emplace(bytes);
-        QTextCursor(document).insertText(memo_text::toDocument(bytes));
-        m_wholeTextHint.reset();
-        document->setUndoRedoEnabled(recording);
-    }
+    replaceWholeTextUnrecorded(bytes);
     QTextCursor cursor = textCursor();
     cursor.setPosition(0);
     setTextCursor(cursor);
@@ -149,11 +86,32 @@ void Memo::setText(std::string_view bytes)
 
 void Memo::clear()
 {
-    m_pendingAppends.clear();
-    if (bytes().empty())
-        parkWidestLineRecord();
+    if (m_mirror.bytes().empty())
+        m_widestLine.park();
     else
         setText({});
+}
+
+// A whole new text keeps no history. It goes in after the document has been
+// emptied, so that the widest-line record is parked while that is cheap.
+void Memo::replaceWholeTextUnrecorded(std::string_view bytes)
+{
+    QTextDocument *document = this->document();
+    stopRecordingIfPaused(m_mirror.expectWholeText({}));
+    const bool recording = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    m_mirror.endExpectation();
+    m_widestLine.park();
+    if (!bytes.empty()) {
+        const QString characters = memo_text::toDocument(bytes);
+        m_mirror.expectWholeText(std::string(bytes));
+        QTextCursor(document).insertText(characters);
+        m_mirror.endExpectation();
+    }
+    document->setUndoRedoEnabled(recording);
 }
 
 void Memo::addLine(std::string_view line)
@@ -166,160 +124,73 @@ void Memo::append(std::string_view bytes)
 {
     if (bytes.empty())
         return;
-    m_pendingAppends.append(bytes);
-    ++m_revision;
-    if (!m_flushTimer.isActive())
-        m_flushTimer.start(kFlushIntervalMs, Qt::CoarseTimer, this);
-}
-
-void Memo::expectLength(std::size_t bytes)
-{
-    if (m_bytesValid && bytes > m_bytes.capacity())
-        m_bytes.reserve(bytes);
+    stopRecordingIfPaused();
+    m_appends.append(bytes);
 }
 
 void Memo::flushAppends()
 {
-    flushPending();
+    m_appends.flush();
 }
 
-void Memo::flushAllAppends()
+void Memo::expectLength(std::size_t bytes)
 {
-    for (Memo *memo : liveMemos())
-        memo->flushPending();
+    m_mirror.reserve(bytes);
 }
 
-void Memo::timerEvent(QTimerEvent *event)
+void Memo::relayout()
 {
-    if (event->timerId() == m_flushTimer.timerId())
-        Application::Dispatch([this] { flushPending(); });
-    else
-        QPlainTextEdit::timerEvent(event);
-}
-
-void Memo::flushPending() const
-{
-    m_flushTimer.stop();
-    if (m_pendingAppends.empty())
-        return;
-    const std::string bytes = std::move(m_pendingAppends);
-    m_pendingAppends.clear();
-    stopUndoIfPaused(false);
-
-    // An append goes after the caret even when the caret stands at the end,
-    // where Qt would carry it along with the new text.
-    QTextCursor caret = textCursor();
-    const int end = document()->characterCount() - 1;
-    const bool caretAtEnd = caret.position() == end || caret.anchor() == end;
-    const std::int32_t anchorOffset = caretAtEnd ? offsetOf(caret.anchor()) : 0;
-    const std::int32_t positionOffset = caretAtEnd ? offsetOf(caret.position()) : 0;
-
-    QTextCursor cursor(document());
-    replaceAround(cursor, end, end, bytes);
-
-    if (caretAtEnd) {
-        caret.setPosition(locate(anchorOffset).position);
-        caret.setPosition(locate(positionOffset).position, QTextCursor::KeepAnchor);
-        const_cast<Memo *>(this)->setTextCursor(caret);
-    }
-}
-
-// Qt's plain-text layout keeps a record of the document's widest line, for
-// the horizontal scroll range, with the number of the block that holds it.
-// When an edit makes that block narrower, the layout measures every block
-// again and creates a layout object for each one on the way: at the first
-// such keystroke in a 4 MiB book, some 90 ms with the keyboard dead.
-//
-// The memo wraps its lines at its width and has no horizontal scroll range,
-// so nothing is lost by holding the record at the full width, which no
-// wrapped line exceeds, in a block number past the last block. The layout
-// shifts that number with every edit in front of it, so no edit reaches it.
-// Emptying the document gives the record back to its one block, so the memo
-// parks it each time it has emptied its document, where parking is cheap.
-void Memo::parkWidestLineRecord()
-{
-    QTextDocument *document = this->document();
-    if (!document->isEmpty())
-        return;
-    {
-        // The text ends as it began, and nothing is recorded or told of the
-        // way: a view told of the change would lay the block out at once
-        // and take the record back into it.
-        const QSignalBlocker quietText(document);
-        const QSignalBlocker quietLayout(document->documentLayout());
-        const bool recording = document->isUndoRedoEnabled();
-        document->setUndoRedoEnabled(false);
-        // A block break in front of the one block moves the record's number
-        // up to the new second block; taking the break out again leaves it
-        // there, one past the last block. Inside an edit block the cursor
-        // does not lay the block out after the removal either.
-        QTextCursor cursor(document);
-        cursor.insertBlock();
-        cursor.beginEditBlock();
-        cursor.deletePreviousChar();
-        cursor.endEditBlock();
-        document->setUndoRedoEnabled(recording);
-    }
-    // A change of width lays the document out again at the viewport's width,
-    // which is where it sets the record.
+    // A change of width lays the document out again at the viewport's width.
     QResizeEvent widthChange(size(), QSize(-1, -1));
     QPlainTextEdit::resizeEvent(&widthChange);
 }
 
 std::int32_t Memo::length() const
 {
-    flushPending();
-    return documentLength();
-}
-
-std::int32_t Memo::documentLength() const
-{
-    // Each block break is one document position but two bytes, CR and LF.
-    const QTextDocument *document = this->document();
-    return document->characterCount() - 1 + document->blockCount() - 1;
+    return std::int32_t(m_mirror.bytes().size());
 }
 
 std::int32_t Memo::selStart() const
 {
-    flushPending();
-    return offsetOf(textCursor().selectionStart());
+    // The selection lies in the document, in front of any bytes ahead of it.
+    return OffsetOf(*document(), textCursor().selectionStart());
 }
 
 std::int32_t Memo::selLength() const
 {
-    flushPending();
     const QTextCursor cursor = textCursor();
-    return offsetOf(cursor.selectionEnd()) - offsetOf(cursor.selectionStart());
+    return OffsetOf(*document(), cursor.selectionEnd()) -
+           OffsetOf(*document(), cursor.selectionStart());
 }
 
 void Memo::setSelStart(std::int32_t offset)
 {
-    flushPending();
+    flushAppends();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(locate(offset).position);
+    cursor.setPosition(Locate(*document(), offset).position);
     setTextCursor(cursor);
 }
 
 void Memo::setSelLength(std::int32_t length)
 {
-    flushPending();
+    flushAppends();
     const std::int32_t start = selStart();
     const std::int32_t end =
-        std::clamp<std::int64_t>(std::int64_t(start) + length, 0, documentLength());
+        std::clamp<std::int64_t>(std::int64_t(start) + length, 0, this->length());
     QTextCursor cursor = textCursor();
-    cursor.setPosition(locate(start).position);
-    cursor.setPosition(locate(end).position, QTextCursor::KeepAnchor);
+    cursor.setPosition(Locate(*document(), start).position);
+    cursor.setPosition(Locate(*document(), end).position, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
 
 void Memo::insert(std::int32_t offset, std::string_view bytes)
 {
-    flushPending();
+    flushAppends();
     if (bytes.empty())
         return;
-    stopUndoIfPaused(false);
-    const Location at = locate(std::clamp(offset, 0, documentLength()));
+    stopRecordingIfPaused();
+    const byte_offsets::Location at = Locate(*document(), offset);
     QTextCursor cursor(document());
     if (at.insideBreak) {
         // Splitting a line break: its CR and LF become lone marks around
@@ -327,15 +198,15 @@ void Memo::insert(std::int32_t offset, std::string_view bytes)
         std::string window;
         window.reserve(bytes.size() + 2);
         window.append("\r").append(bytes).append("\n");
-        replaceAround(cursor, at.position, at.position + 1, window);
+        document_edit::ReplaceBytes(cursor, m_mirror, at.position, at.position + 1, window);
     } else {
-        replaceAround(cursor, at.position, at.position, bytes);
+        document_edit::ReplaceBytes(cursor, m_mirror, at.position, at.position, bytes);
     }
 }
 
 std::uint64_t Memo::revision() const
 {
-    return m_revision;
+    return m_mirror.revision();
 }
 
 void Memo::pauseUndo()
@@ -343,33 +214,56 @@ void Memo::pauseUndo()
     m_undoPaused = true;
 }
 
-void Memo::resumeUndo(bool addStep)
+void Memo::resumeUndo(UndoStep step)
 {
-    flushPending();
+    flushAppends();
     m_undoPaused = false;
     std::optional<std::string> before = std::exchange(m_textBeforeProgram, std::nullopt);
     QTextDocument *document = this->document();
     if (document->isUndoRedoEnabled())
         return;
     document->setUndoRedoEnabled(true);
-    if (addStep && before && *before != bytes())
-        document->appendUndoItem(new WholeTextStep(this, std::move(*before)));
+    if (step == UndoStep::None || !before || *before == m_mirror.bytes())
+        return;
+    document->appendUndoItem(new WholeTextUndoStep(
+        *document, [this](std::string &bytes) { swapWholeText(bytes); }, std::move(*before),
+        step == UndoStep::UndoAndRedo ? WholeTextUndoStep::Redo::Kept
+                                      : WholeTextUndoStep::Redo::Dropped));
 }
 
-// The first edit by the program after pauseUndo. An edit that replaces the
-// whole text hands its old bytes over instead of copying them, which for a
-// large book is the difference between a pause and none.
-void Memo::stopUndoIfPaused(bool replacingAll) const
+// The first edit by the program after pauseUndo stops the recording, which
+// drops the older steps, and keeps the text from before it.
+void Memo::stopRecordingIfPaused(std::string textBefore)
 {
     if (!m_undoPaused || !document()->isUndoRedoEnabled())
         return;
-    if (replacingAll) {
-        m_textBeforeProgram = std::move(const_cast<std::string &>(bytes()));
-        m_bytesValid = false;
-    } else {
-        m_textBeforeProgram = bytes();
-    }
+    m_textBeforeProgram = std::move(textBefore);
     document()->setUndoRedoEnabled(false);
+}
+
+void Memo::stopRecordingIfPaused()
+{
+    if (m_undoPaused && document()->isUndoRedoEnabled())
+        stopRecordingIfPaused(m_mirror.bytes());
+}
+
+// An undo step's swap: the document changes inside Qt's undo, which reports
+// the change only once the undo is complete; the mirror holds the new bytes
+// until then. A failure leaves both texts where they were.
+void Memo::swapWholeText(std::string &bytes)
+{
+    flushAppends();
+    const QString characters = memo_text::toDocument(bytes);
+    std::string previous = m_mirror.expectWholeText(std::move(bytes));
+    try {
+        QTextCursor cursor(document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(characters);
+    } catch (...) {
+        bytes = m_mirror.cancelWholeText(std::move(previous));
+        throw;
+    }
+    bytes = std::move(previous);
 }
 
 void Memo::setFileDropHandler(FileDropHandler handler)
@@ -377,148 +271,20 @@ void Memo::setFileDropHandler(FileDropHandler handler)
     m_fileDropHandler = std::move(handler);
 }
 
-std::int32_t Memo::offsetOf(int position) const
-{
-    return position + document()->findBlock(position).blockNumber();
-}
-
-Memo::Location Memo::locate(std::int32_t offset) const
-{
-    const QTextDocument *document = this->document();
-    offset = std::clamp(offset, 0, documentLength());
-    // The last block that starts at or before the offset; block n starts at
-    // byte position() + n, one byte more per break in front of it.
-    int low = 0;
-    int high = document->blockCount() - 1;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (document->findBlockByNumber(middle).position() + middle <= offset)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    const QTextBlock block = document->findBlockByNumber(low);
-    const int position = offset - low;
-    const int blockEnd = block.position() + block.length() - 1;
-    if (position > blockEnd)
-        return {blockEnd, true};
-    return {position, false};
-}
-
-// Replaces the document range by the bytes in one undoable edit. Where the
-// new bytes make a CR LF pair with a lone CR in front or a lone LF behind,
-// that mark is mapped again together with them, so the document reads back
-// exactly as the bytes would in a whole text.
-void Memo::replaceAround(QTextCursor &cursor, int start, int end, std::string_view bytes) const
-{
-    const QTextDocument *document = this->document();
-    std::string window;
-    window.reserve(bytes.size() + 2);
-    if (!bytes.empty() && bytes.front() == '\n' && start > 0 &&
-        document->characterAt(start - 1) == memo_text::kLoneCrMark) {
-        --start;
-        window.append("\r");
-    }
-    window.append(bytes);
-    if (!bytes.empty() && bytes.back() == '\r' &&
-        document->characterAt(end) == memo_text::kLoneLfMark) {
-        ++end;
-        window.append("\n");
-    }
-
-    const QString characters = memo_text::toDocument(window);
-    const std::int32_t startOffset = offsetOf(start);
-    m_editHint = KnownEdit{startOffset, offsetOf(end) - startOffset, window, characters.size()};
-    cursor.beginEditBlock();
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    if (window.empty())
-        cursor.removeSelectedText();
-    else
-        cursor.insertText(characters);
-    cursor.endEditBlock();
-    m_editHint.reset();
-}
-
 // A paste or a drop: replaces the selection, one undo step, and leaves the
 // caret behind the new bytes.
 void Memo::insertAtSelection(std::string_view bytes)
 {
-    flushPending();
+    flushAppends();
     QTextCursor cursor = textCursor();
     if (bytes.empty() && !cursor.hasSelection())
         return;
-    const std::int32_t start = offsetOf(cursor.selectionStart());
-    replaceAround(cursor, cursor.selectionStart(), cursor.selectionEnd(), bytes);
-    cursor.setPosition(locate(start + std::int32_t(bytes.size())).position);
+    const std::int32_t start = OffsetOf(*document(), cursor.selectionStart());
+    document_edit::ReplaceBytes(cursor, m_mirror, cursor.selectionStart(), cursor.selectionEnd(),
+                                bytes);
+    cursor.setPosition(Locate(*document(), start + std::int32_t(bytes.size())).position);
     setTextCursor(cursor);
     ensureCursorVisible();
-}
-
-void Memo::replaceWholeText(std::string bytes)
-{
-    flushPending();
-    const QString document = memo_text::toDocument(bytes);
-    m_wholeTextHint.emplace(std::move(bytes));
-    QTextCursor cursor(this->document());
-    cursor.select(QTextCursor::Document);
-    // Inside an undo the document reports the change only when the undo is
-    // complete; the hint waits for it.
-    cursor.insertText(document);
-}
-
-// Keeps the byte mirror in step with the document. Everything in front of the
-// changed range is unchanged, and so are its bytes; the bytes of the new range
-// are converted, and how many bytes went out follows from the lengths. Whole
-// document changes report one position too many (the final block break), so
-// the range is clipped to the document.
-void Memo::onContentsChange(int position, int /*removed*/, int added) noexcept
-{
-    ++m_revision;
-    try {
-        const QTextDocument *document = this->document();
-        const int documentEnd = document->characterCount() - 1;
-        const int from = std::clamp(position, 0, documentEnd);
-        const int to = std::clamp(position + added, from, documentEnd);
-        const std::int64_t newLength = documentLength();
-
-        if (m_wholeTextHint && from == 0 && to == documentEnd &&
-            std::int64_t(m_wholeTextHint->size()) == newLength) {
-            m_bytes = std::move(*m_wholeTextHint);
-            m_wholeTextHint.reset();
-            m_bytesValid = true;
-            return;
-        }
-        if (!m_bytesValid)
-            return;
-        // The memo's own edits say what their bytes are. Their counts are
-        // checked against the document's all the same; a mismatch takes the
-        // long way below.
-        if (const std::optional<KnownEdit> edit = std::exchange(m_editHint, std::nullopt)) {
-            const std::int64_t expectedLength =
-                std::int64_t(m_bytes.size()) - edit->removed + std::int64_t(edit->bytes.size());
-            if (to - from == edit->characters && offsetOf(from) == edit->start &&
-                newLength == expectedLength) {
-                m_bytes.replace(std::size_t(edit->start), std::size_t(edit->removed), edit->bytes);
-                return;
-            }
-        }
-        QTextCursor range(const_cast<QTextDocument *>(document));
-        range.setPosition(from);
-        range.setPosition(to, QTextCursor::KeepAnchor);
-        const std::string addedBytes = memo_text::fromDocument(range.selectedText());
-        const std::int64_t start = offsetOf(from);
-        const std::int64_t removedBytes =
-            std::int64_t(m_bytes.size()) - (newLength - std::int64_t(addedBytes.size()));
-        if (removedBytes < 0 || start + removedBytes > std::int64_t(m_bytes.size())) {
-            m_bytesValid = false;
-            return;
-        }
-        m_bytes.replace(std::size_t(start), std::size_t(removedBytes), addedBytes);
-    } catch (...) {
-        m_bytesValid = false;
-        m_bytes.clear();
-    }
 }
 
 void Memo::keyPressEvent(QKeyEvent *event)
@@ -528,6 +294,8 @@ void Memo::keyPressEvent(QKeyEvent *event)
 
 void Memo::handleKey(QKeyEvent *event)
 {
+    // Whatever the user does goes into the whole text.
+    flushAppends();
     if (isReadOnly()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -560,6 +328,7 @@ void Memo::handleKey(QKeyEvent *event)
 void Memo::inputMethodEvent(QInputMethodEvent *event)
 {
     Application::Dispatch([this, event] {
+        flushAppends();
         const QString commit = event->commitString();
         const QString typed = text_entry::Typed(commit);
         if (typed != commit)
@@ -591,6 +360,7 @@ void Memo::insertFromMimeData(const QMimeData *source)
 
 void Memo::handleDrop(const QMimeData &source)
 {
+    flushAppends();
     if (carriesFiles(source)) {
         QList<QUrl> files = source.urls();
         files.removeIf([](const QUrl &url) { return !url.isLocalFile(); });
@@ -606,11 +376,8 @@ QMimeData *Memo::createMimeDataFromSelection() const
 {
     std::unique_ptr<QMimeData> mime;
     Application::Dispatch([this, &mime] {
-        const QTextCursor cursor = textCursor();
-        const std::int32_t start = offsetOf(cursor.selectionStart());
-        const std::int32_t end = offsetOf(cursor.selectionEnd());
         mime = text_entry::MimeDataForBytes(
-            std::string_view(bytes()).substr(std::size_t(start), std::size_t(end - start)));
+            view().substr(std::size_t(selStart()), std::size_t(selLength())));
     });
     return mime ? mime.release() : new QMimeData;
 }
@@ -618,6 +385,7 @@ QMimeData *Memo::createMimeDataFromSelection() const
 void Memo::contextMenuEvent(QContextMenuEvent *event)
 {
     Application::Dispatch([this, event] {
+        flushAppends();
         // The menu is the memo's child until it is deleted here; it goes
         // with the memo should the memo go first.
         const QPointer<QMenu> menu = createStandardContextMenu(event->pos());

@@ -3,7 +3,10 @@
 
 #pragma once
 
-#include <QBasicTimer>
+#include "AppendGatherer.h"
+#include "ByteMirror.h"
+#include "WidestLineRecord.h"
+
 #include <QList>
 #include <QPlainTextEdit>
 #include <QUrl>
@@ -36,6 +39,17 @@ public:
     // (windows-1251, CR LF line breaks); nothing inserts nothing.
     using FileDropHandler = std::function<std::optional<std::string>(const QList<QUrl> &)>;
 
+    // What resumeUndo leaves to undo of the program's long edit.
+    enum class UndoStep
+    {
+        // Nothing: the user's steps from before stay when there was no edit.
+        None,
+        // One step back to the text from before; no way forward again.
+        UndoOnly,
+        // One step back, and its redo forward to the text as it stands.
+        UndoAndRedo,
+    };
+
     explicit Memo(QWidget *parent = nullptr);
     ~Memo() override;
 
@@ -51,15 +65,12 @@ public:
     void clear();
     // Puts the line and CR LF at the end of the text.
     void addLine(std::string_view line);
-    // Appends at the end. Appends are gathered and reach the document in one
-    // edit when anything else is asked of the memo, or from the event loop
-    // about every 10 ms, so a long run of small appends stays cheap. Appending
-    // moves neither the caret nor the selection.
+    // Appends at the end. The text has the bytes at once; the document takes
+    // them in gathered, in one edit (see AppendGatherer).
     void append(std::string_view bytes);
     void flushAppends();
-    // Appends are about to grow the text to this many bytes. The byte copy
-    // makes room for them now, while it is empty, instead of doubling as it
-    // grows: each doubling copies the whole text at once.
+    // Appends are about to grow the text to this many bytes: room is made
+    // now, while the text is small, instead of by doubling as it grows.
     void expectLength(std::size_t bytes);
 
     std::int32_t length() const;
@@ -77,20 +88,16 @@ public:
     // A program's long edit of the whole text (a generated book) is no series
     // of undo steps: from pauseUndo on, the first edit by the program stops
     // the recording (which drops the older steps) and keeps the text as it
-    // was. resumeUndo records again; with addStep, one step brings the kept
-    // text back and its redo the text as it stands now. When the program made
-    // no edit in between, the user's steps are kept as they were.
+    // was. resumeUndo records again and leaves the step asked for between
+    // the kept text and the text as it stands now. When the program made no
+    // edit in between, the user's steps are kept as they were.
     void pauseUndo();
-    void resumeUndo(bool addStep);
+    void resumeUndo(UndoStep step);
 
     // With a handler, a drop or paste that carries local files inserts what
     // the handler makes of them, at the drop point or the caret, as one undo
     // step.
     void setFileDropHandler(FileDropHandler handler);
-
-    // Flushes the gathered appends of every memo; the application does this
-    // before it handles events.
-    static void flushAllAppends();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -99,59 +106,24 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
 
 private:
-    class WholeTextStep;
-
-    // An edit the memo makes itself: byte offset, bytes replaced there, the
-    // new bytes and how many characters they are in the document.
-    struct KnownEdit
-    {
-        std::int32_t start;
-        std::int32_t removed;
-        std::string_view bytes;
-        qsizetype characters;
-    };
-
-    // A document position for a byte offset; an offset between the CR and the
-    // LF of a line break lands on the break, in front of it.
-    struct Location
-    {
-        int position;
-        bool insideBreak;
-    };
-
-    Location locate(std::int32_t offset) const;
-    std::int32_t offsetOf(int position) const;
-    std::int32_t documentLength() const;
-    const std::string &bytes() const;
-    void flushPending() const;
-    void stopUndoIfPaused(bool replacingAll) const;
-    void parkWidestLineRecord();
-    void replaceAround(QTextCursor &cursor, int start, int end, std::string_view bytes) const;
+    void stopRecordingIfPaused(std::string textBefore);
+    void stopRecordingIfPaused();
+    void relayout();
+    void replaceWholeTextUnrecorded(std::string_view bytes);
+    void swapWholeText(std::string &bytes);
     void insertAtSelection(std::string_view bytes);
-    void replaceWholeText(std::string bytes);
     void handleKey(QKeyEvent *event);
     void handleDrop(const QMimeData &source);
     bool carriesFiles(const QMimeData &source) const;
-    void onContentsChange(int position, int removed, int added) noexcept;
 
-    mutable std::string m_pendingAppends;
-    mutable QBasicTimer m_flushTimer;
-    std::uint64_t m_revision = 0;
-    // The document's text as windows-1251 bytes, updated from each change of
-    // the document; rebuilt whole only when an update could not be made.
-    mutable std::string m_bytes;
-    mutable bool m_bytesValid = true;
-    // The bytes of a whole-text replacement under way, taken as they are
-    // instead of converting the new document back.
-    std::optional<std::string> m_wholeTextHint;
-    // The memo's own edit under way, whose bytes need no converting back.
-    mutable std::optional<KnownEdit> m_editHint;
+    ByteMirror m_mirror;
+    AppendGatherer m_appends;
+    WidestLineRecord m_widestLine;
     bool m_undoPaused = false;
     // The text as it was when a paused memo's recording stopped.
-    mutable std::optional<std::string> m_textBeforeProgram;
+    std::optional<std::string> m_textBeforeProgram;
     FileDropHandler m_fileDropHandler;
 };
 

@@ -3,6 +3,8 @@
 
 #include "SaveDialog.h"
 
+#include "Application.h"
+
 #include <QFileDialog>
 
 namespace platform {
@@ -29,6 +31,8 @@ std::optional<QString> askForName(QWidget *parent, const QString &filter, const 
     dialog.setSizeGripEnabled(true);
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
+    // A desktop's own dialog may not show as a modal widget of ours.
+    const Application::ModalScope modal;
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();

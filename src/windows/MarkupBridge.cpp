@@ -12,8 +12,6 @@
 
 #include <QDir>
 
-#include <algorithm>
-
 namespace windows {
 
 markup::TextView EditSource::text() const
@@ -95,64 +93,6 @@ void ProgressBarBridge::setMax(std::int32_t value)
 void ProgressBarBridge::setPosition(std::int32_t value)
 {
     m_bar.setPosition(value);
-}
-
-namespace {
-
-constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
-// Never a slice so short that passes would be most of the work, nor one
-// longer than the target.
-constexpr std::int64_t kShortestSlice = 1 * kNanosecondsPerMillisecond;
-constexpr std::int64_t kLongestSlice =
-    PacedEventPump::kTargetMilliseconds * kNanosecondsPerMillisecond / 2;
-// Work between two passes that ran longer than this was no slice of the pump's
-// own making.
-constexpr std::int64_t kLongestMeasuredSlice = 4 * kLongestSlice;
-
-} // namespace
-
-// The first slices are short: until a pass has been measured, nothing says
-// how much a slice of work costs the pass after it.
-PacedEventPump::PacedEventPump()
-    : m_sliceNanoseconds(kShortestSlice)
-{
-    m_sinceLastPass.start();
-}
-
-void PacedEventPump::processMessages()
-{
-    // Reading the clock costs more than handling one byte; look at it only
-    // every so many offers.
-    constexpr std::uint32_t kOffersPerClockCheck = 64;
-    if (++m_offersSinceClockCheck < kOffersPerClockCheck) {
-        return;
-    }
-    m_offersSinceClockCheck = 0;
-    const std::int64_t worked = m_sinceLastPass.nsecsElapsed();
-    if (worked < m_sliceNanoseconds) {
-        return;
-    }
-    QElapsedTimer pass;
-    pass.start();
-    platform::Application::ProcessMessages();
-    m_sinceLastPass.restart();
-    // A pass after a long time away (the first of a run, or the first after a
-    // modal box) says nothing of what a slice costs: its pass is cheap however
-    // long the wait was. Taking it as a measure would give the next slice the
-    // longest length, and the pass after it, which takes in everything the
-    // run appended meanwhile, several times that.
-    if (worked > kLongestMeasuredSlice) {
-        return;
-    }
-    // What the pass cost for each nanosecond of the slice before it sets the
-    // next slice: slice and pass together make the target. A slice at most
-    // doubles, so one pass that happened to be cheap is no licence for a long
-    // slice.
-    const double passPerWork = double(pass.nsecsElapsed()) / double(worked);
-    const auto slice = std::int64_t(double(kTargetMilliseconds * kNanosecondsPerMillisecond) /
-                                    (1.0 + passPerWork));
-    m_sliceNanoseconds =
-        std::clamp(slice, kShortestSlice, std::min(kLongestSlice, 2 * m_sliceNanoseconds));
 }
 
 void MessageBoxBridge::showMessage(markup::TextView text)

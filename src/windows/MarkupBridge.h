@@ -9,8 +9,6 @@
 #include "BookFile.h"
 #include "Controls.h"
 
-#include <QElapsedTimer>
-
 #include <cstdint>
 
 namespace platform {
@@ -72,27 +70,6 @@ public:
 
 private:
     platform::ProgressBar &m_bar;
-};
-
-// Generate offers to handle input before every byte. Handling events costs
-// microseconds, so doing it per byte would make a book take minutes; this
-// pump lets the events through once a time slice has passed instead. A pass
-// also brings the slice's appends into the output's document, which costs
-// several times the generating; the slice is sized so that both together
-// stay near the target, and the window answers within a few tens of
-// milliseconds and repaints often, whatever the size of the book.
-class PacedEventPump final : public markup::EventPump
-{
-public:
-    static constexpr std::int64_t kTargetMilliseconds = 20;
-
-    PacedEventPump();
-    void processMessages() override;
-
-private:
-    QElapsedTimer m_sinceLastPass;
-    std::int64_t m_sliceNanoseconds;
-    std::uint32_t m_offersSinceClockCheck = 0;
 };
 
 class MessageBoxBridge final : public markup::MessageBox

@@ -49,8 +49,9 @@ TForm1::TForm1(QWidget *parent)
     , m_sourceMemo(Memo1)
     , m_outputMemo(Memo2)
     , m_progress(ProgressBar1)
-    , m_generator(markup::GeneratorControls{m_titleSource, m_authorSource, m_sourceMemo,
-                                            m_outputMemo, m_progress, m_pump, m_messages})
+    , m_generate(markup::GeneratorControls{m_titleSource, m_authorSource, m_sourceMemo,
+                                           m_outputMemo, m_progress, m_messages},
+                 Memo2, [this](markup::RunOutcome outcome) { GenerateEnded(outcome); })
 {
     setWindowTitle(platform::Application::Title());
     for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3}) {
@@ -88,33 +89,29 @@ void TForm1::InsertTextToMemo(std::string_view text)
 
 void TForm1::SpeedButton1Click()
 {
-    // 1. From the click that starts while no run is going, the output records
-    //    no undo steps: a part of a book is never one.
-    const bool outermost = !m_generator.isRunning();
-    if (outermost) {
+    // 1. From a click while no run is going on, the output records no undo
+    //    steps: a part of a book is never one.
+    if (!m_generate.isRunning()) {
         Memo2.pauseUndo();
     }
-    const std::uint64_t thisClick = ++m_generateClicks;
+    // 2. Generate, in place of a run going on. The run goes on from the
+    //    event loop and ends in GenerateEnded.
+    m_generate.start();
+}
 
-    // 2. Generate. A click during the run starts a newer one in here.
-    const markup::RunOutcome outcome = m_generator.run();
-    if (thisClick == m_generateClicks) {
-        m_newestOutcome = outcome;
-    }
-
+void TForm1::GenerateEnded(markup::RunOutcome outcome)
+{
+    const bool finished = outcome == markup::RunOutcome::Finished;
     // 3. A finished run leaves the caret at the start of the book, where the
     //    first tag usually goes; a run that failed or was cut short leaves
-    //    the output memo to whoever has it now.
-    if (outcome == markup::RunOutcome::Finished) {
+    //    the caret where the user put it.
+    if (finished) {
         Memo2.setSelStart(0);
     }
-
-    // 4. When the newest run finished, one undo step brings back the output
-    //    as it was before the first click, and its redo the book. A run cut
-    //    short leaves nothing to undo.
-    if (outermost) {
-        Memo2.resumeUndo(m_newestOutcome == markup::RunOutcome::Finished);
-    }
+    // 4. One undo step brings back the output as it was before the first
+    //    click. Its redo brings back a finished book, never one cut short.
+    Memo2.resumeUndo(finished ? platform::Memo::UndoStep::UndoAndRedo
+                              : platform::Memo::UndoStep::UndoOnly);
 }
 
 void TForm1::FormResize()
@@ -205,10 +202,10 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program at once: a generation in
-    // progress stops at its next byte, the small windows go with it, and
+    // Closing the main window ends the program at once: a run of Generate
+    // stops before its next slice, the small windows go with it, and
     // nothing asks about unsaved output.
-    m_generator.cancel();
+    m_generate.cancel();
     event->accept();
     platform::Application::Dispatch([] {
         for (QWidget *window : {static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3)}) {

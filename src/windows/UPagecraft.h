@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Edit.h"
-#include "Generator.h"
+#include "GenerateRunner.h"
 #include "MarkupBridge.h"
 #include "Memo.h"
 #include "ProgressBar.h"
@@ -48,7 +48,8 @@ public:
     void ShowAtStart();
 
     // Handlers, one per button; a click runs them through the application's
-    // dispatch, which shows any failure in the error box.
+    // dispatch, which shows any failure in the error box. Generate's run goes
+    // on from the event loop after its handler has returned.
     void SpeedButton1Click();
     void FormResize();
     void SpeedButton5Click();
@@ -58,6 +59,9 @@ public:
     void SpeedButton4Click();
     void SpeedButton7Click();
     void SpeedButton8Click();
+
+    // Whether a run of Generate is going on.
+    bool Generating() const { return m_generate.isRunning(); }
 
     // The controls as the program's commands see them; the text controls
     // are the window's own widgets, owned by its layout.
@@ -77,10 +81,10 @@ private:
     void wireButtons();
     void placeProgressBar();
 
+    // The end of Generate's run, whichever click started it.
+    void GenerateEnded(markup::RunOutcome outcome);
+
     std::int16_t m_contentMode = 0;
-    // Clicks of Generate so far, and how the newest click's run ended.
-    std::uint64_t m_generateClicks = 0;
-    markup::RunOutcome m_newestOutcome = markup::RunOutcome::Finished;
     bool m_firstActivation = true;
 
     windows::EditSource m_titleSource;
@@ -88,9 +92,8 @@ private:
     windows::MemoBridge m_sourceMemo;
     windows::MemoBridge m_outputMemo;
     windows::ProgressBarBridge m_progress;
-    windows::PacedEventPump m_pump;
     windows::MessageBoxBridge m_messages;
-    markup::Generator m_generator;
+    windows::GenerateRunner m_generate;
 };
 
 extern TForm1 *Form1;

@@ -46,7 +46,7 @@ private Q_SLOTS:
     void askYesNoReturnsTheAnswer();
     void askYesNoTakesEnterAndEscapeForNo_data();
     void askYesNoTakesEnterAndEscapeForNo();
-    void processMessagesHandlesWaitingEventsAndAppends();
+    void aShownBoxCountsAsModalUntilClosed();
     void saveDialogProposesTheLastChosenName();
     void saveDialogWithoutADesktopIsQtsOwn();
 
@@ -228,17 +228,20 @@ void ApplicationTest::askYesNoTakesEnterAndEscapeForNo()
     QCOMPARE(seen, question);
 }
 
-void ApplicationTest::processMessagesHandlesWaitingEventsAndAppends()
+void ApplicationTest::aShownBoxCountsAsModalUntilClosed()
 {
-    platform::Memo memo;
-    memo.append("gathered");
-    bool handled = false;
-    QMetaObject::invokeMethod(
-        this, [&] { handled = true; }, Qt::QueuedConnection);
-
-    Application::ProcessMessages();
-    QVERIFY(handled);
-    QCOMPARE(memo.document()->toRawText(), QStringLiteral("gathered"));
+    // A real box, as the user sees it.
+    Application::SetBoxHook({});
+    QVERIFY(!Application::ModalOpen());
+    bool openWhileShown = false;
+    QTimer::singleShot(0, this, [&] {
+        openWhileShown = Application::ModalOpen();
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QApplication::activeModalWidget()->close();
+    });
+    Application::ShowMessage("box");
+    QVERIFY(openWhileShown);
+    QVERIFY(!Application::ModalOpen());
 }
 
 void ApplicationTest::saveDialogProposesTheLastChosenName()

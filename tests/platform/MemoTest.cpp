@@ -76,7 +76,7 @@ private Q_SLOTS:
     void addLinePutsTheLineAndCrLfAtTheEnd_data();
     void addLinePutsTheLineAndCrLfAtTheEnd();
     void gatheredAppendsEqualOneSetText();
-    void appendsReachTheDocumentBeforeAnyQueryAndFromTheEventLoop();
+    void appendsReachTheDocumentBeforeAnyEditAndFromTheEventLoop();
     void appendsLeaveTheCaretWhereItWas();
     void insertEqualsThePureInsertion_data();
     void insertEqualsThePureInsertion();
@@ -98,6 +98,7 @@ private Q_SLOTS:
     void contextMenuShowsTheMemosOwnActionsLast();
     void byteMirrorFollowsEveryEdit();
     void resumedUndoStepSwapsTheWholeText();
+    void anUndoOnlyStepNeverRedoesTheTextItLeft();
     void pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit();
     void editsNeverMeasureTheWholeTextAgain_data();
     void editsNeverMeasureTheWholeTextAgain();
@@ -177,7 +178,7 @@ void MemoTest::clearEmptiesTextAndGatheredAppends()
     m_memo->clear();
     QCOMPARE(Bytes(m_memo->text()), QByteArray());
     QCOMPARE(m_memo->length(), 0);
-    Memo::flushAllAppends();
+    m_memo->flushAppends();
     QCOMPARE(m_widget->document()->toRawText(), QString());
 }
 
@@ -269,6 +270,7 @@ void MemoTest::addLinePutsTheLineAndCrLfAtTheEnd()
     m_memo->setText(Std(before));
     m_memo->addLine(Std(line));
     QCOMPARE(Bytes(m_memo->text()), after);
+    m_memo->flushAppends();
     QCOMPARE(m_widget->document()->blockCount(), blocks);
 }
 
@@ -277,6 +279,11 @@ void MemoTest::gatheredAppendsEqualOneSetText()
     const std::string text = "Title\r\nline\rlone\nx\r\n\r\n\xC6\r";
     for (const char byte : text)
         m_memo->append(std::string(1, byte));
+    QCOMPARE(Bytes(m_memo->text()), Bytes(text));
+    // Reading the text leaves the document as it was; it takes the appends
+    // in when they are flushed.
+    QCOMPARE(m_widget->document()->toRawText(), QString());
+    m_memo->flushAppends();
     QCOMPARE(Bytes(m_memo->text()), Bytes(text));
     QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(text));
 
@@ -287,10 +294,11 @@ void MemoTest::gatheredAppendsEqualOneSetText()
     m_memo->flushAppends();
     m_memo->append("\nb");
     QCOMPARE(Bytes(m_memo->text()), QByteArray("a\r\nb"));
+    m_memo->flushAppends();
     QCOMPARE(m_widget->document()->blockCount(), 2);
 }
 
-void MemoTest::appendsReachTheDocumentBeforeAnyQueryAndFromTheEventLoop()
+void MemoTest::appendsReachTheDocumentBeforeAnyEditAndFromTheEventLoop()
 {
     m_memo->append("ab");
     QCOMPARE(m_memo->length(), 2);
@@ -305,7 +313,7 @@ void MemoTest::appendsReachTheDocumentBeforeAnyQueryAndFromTheEventLoop()
     QTRY_COMPARE(m_widget->document()->toRawText(), QStringLiteral("ab\u2029cde"));
 
     m_memo->append("f");
-    Memo::flushAllAppends();
+    m_memo->flushAppends();
     QCOMPARE(m_widget->document()->toRawText(), QStringLiteral("ab\u2029cdef"));
 }
 
@@ -809,6 +817,7 @@ void MemoTest::byteMirrorFollowsEveryEdit()
             break;
         }
         const std::string reported = m_memo->text();
+        m_memo->flushAppends();
         const std::string converted =
             platform::memo_text::fromDocument(m_widget->document()->toRawText());
         if (reported != converted)
@@ -828,7 +837,7 @@ void MemoTest::resumedUndoStepSwapsTheWholeText()
     m_memo->clear();
     for (const char byte : std::string("the\rbook\r\n"))
         m_memo->append(std::string(1, byte));
-    m_memo->resumeUndo(true);
+    m_memo->resumeUndo(Memo::UndoStep::UndoAndRedo);
     QTextDocument *document = m_widget->document();
     QCOMPARE(Bytes(m_memo->text()), QByteArray("the\rbook\r\n"));
     QVERIFY(document->isUndoAvailable());
@@ -854,12 +863,32 @@ void MemoTest::resumedUndoStepSwapsTheWholeText()
     QVERIFY(!document->isUndoAvailable());
 }
 
+void MemoTest::anUndoOnlyStepNeverRedoesTheTextItLeft()
+{
+    m_memo->setText("the earlier book");
+    m_memo->pauseUndo();
+    m_memo->clear();
+    m_memo->append("a book cut sh");
+    m_memo->resumeUndo(Memo::UndoStep::UndoOnly);
+    QTextDocument *document = m_widget->document();
+    QVERIFY(document->isUndoAvailable());
+
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("the earlier book"));
+    // A redo asked for at once changes nothing; then none is offered.
+    m_widget->redo();
+    QCOMPARE(Bytes(m_memo->text()), QByteArray("the earlier book"));
+    QTRY_VERIFY(!document->isRedoAvailable());
+    QTRY_VERIFY(!document->isUndoAvailable());
+    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument("the earlier book"));
+}
+
 void MemoTest::pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit()
 {
     m_memo->setText("text");
     m_memo->insert(0, "<BR>");
     m_memo->pauseUndo();
-    m_memo->resumeUndo(true);
+    m_memo->resumeUndo(Memo::UndoStep::UndoAndRedo);
     m_widget->undo();
     QCOMPARE(Bytes(m_memo->text()), QByteArray("text"));
     QVERIFY(!m_widget->document()->isUndoAvailable());
@@ -868,7 +897,7 @@ void MemoTest::pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit()
     m_memo->insert(0, "<BR>");
     m_memo->pauseUndo();
     m_memo->append("more");
-    m_memo->resumeUndo(false);
+    m_memo->resumeUndo(Memo::UndoStep::None);
     QCOMPARE(Bytes(m_memo->text()), QByteArray("<BR>textmore"));
     QVERIFY(!m_widget->document()->isUndoAvailable());
 }
@@ -879,6 +908,7 @@ void MemoTest::editsNeverMeasureTheWholeTextAgain_data()
     QTest::newRow("set as a whole") << QStringLiteral("setText");
     QTest::newRow("generated: cleared, then appended") << QStringLiteral("appends");
     QTest::newRow("pasted into a new memo") << QStringLiteral("paste");
+    QTest::newRow("pasted after the user emptied it") << QStringLiteral("emptied by hand");
 }
 
 void MemoTest::editsNeverMeasureTheWholeTextAgain()
@@ -908,6 +938,16 @@ void MemoTest::editsNeverMeasureTheWholeTextAgain()
             m_memo->append(std::string_view(text).substr(at, 1000));
         m_memo->flushAppends();
     } else {
+        if (filling == QLatin1String("emptied by hand")) {
+            // An earlier text, edited and then emptied with the keyboard.
+            m_memo->setText("an earlier chapter\r\nof two lines");
+            QTest::keyClicks(m_widget, QStringLiteral("typed "));
+            QTest::keyClick(m_widget, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(m_widget, Qt::Key_Delete);
+            QCOMPARE(m_memo->length(), 0);
+            // The user's next action comes from the event loop.
+            QCoreApplication::processEvents();
+        }
         QGuiApplication::clipboard()->setMimeData(
             platform::text_entry::MimeDataForBytes(text).release());
         m_widget->paste();
@@ -931,6 +971,12 @@ void MemoTest::editsNeverMeasureTheWholeTextAgain()
         for (int key = 0; key < 70; ++key)
             QTest::keyClick(m_widget, Qt::Key_Backspace);
         QCOMPARE(record(), fullWidth);
+    }
+    if (filling == QLatin1String("emptied by hand")) {
+        // Keeping the record cost the user none of the steps back.
+        while (m_widget->document()->isUndoAvailable())
+            m_widget->undo();
+        QCOMPARE(Bytes(m_memo->text()), QByteArray("an earlier chapter\r\nof two lines"));
     }
 }
 

@@ -3,12 +3,15 @@
 
 // The platform tests share one application object; each class runs in turn.
 
+#include "QtTestRun.h"
+
 #include <QApplication>
 #include <QTest>
 
 #include <memory>
 #include <vector>
 
+std::unique_ptr<QObject> MakeByteMirrorTest();
 std::unique_ptr<QObject> MakeMemoTest();
 std::unique_ptr<QObject> MakeEditTest();
 std::unique_ptr<QObject> MakeProgressBarTest();
@@ -19,13 +22,14 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     std::vector<std::unique_ptr<QObject>> tests;
+    tests.push_back(MakeByteMirrorTest());
     tests.push_back(MakeMemoTest());
     tests.push_back(MakeEditTest());
     tests.push_back(MakeProgressBarTest());
     tests.push_back(MakeSpeedButtonTest());
     tests.push_back(MakeApplicationTest());
-    int failures = 0;
+    std::vector<QObject *> all;
     for (const auto &test : tests)
-        failures += QTest::qExec(test.get(), argc, argv);
-    return failures == 0 ? 0 : 1;
+        all.push_back(test.get());
+    return testsupport::RunQtTests(all, argc, argv);
 }

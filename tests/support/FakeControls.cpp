@@ -189,13 +189,10 @@ void FakeProgressBar::setPosition(std::int32_t value)
     }
 }
 
-void FakePump::processMessages()
+bool FakeDeadline::passed()
 {
-    enter("processMessages");
-    ++calls;
-    if (onEvents) {
-        onEvents(calls);
-    }
+    enter("passed");
+    return ++m_asked >= m_bytesPerSlice;
 }
 
 } // namespace fakes

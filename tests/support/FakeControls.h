@@ -125,15 +125,21 @@ public:
     std::vector<std::int32_t> positions;
 };
 
-class FakePump : public markup::EventPump, public Faulty
+// A slice's deadline that passes after a given number of bytes.
+class FakeDeadline : public markup::Deadline, public Faulty
 {
 public:
-    void processMessages() override;
+    explicit FakeDeadline(int bytesPerSlice = 1)
+        : m_bytesPerSlice(bytesPerSlice)
+    {}
+    bool passed() override;
 
-    // What the user does while the events are handled, given the number of
-    // this call, counted from 1. Empty: nothing happens.
-    std::function<void(int call)> onEvents;
-    int calls = 0;
+    // Bytes asked about in the slice under way; a new slice starts at 0.
+    void newSlice() { m_asked = 0; }
+
+private:
+    int m_bytesPerSlice;
+    int m_asked = 0;
 };
 
 class FakeMessageBox : public markup::MessageBox

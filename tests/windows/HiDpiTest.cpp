@@ -6,6 +6,7 @@
 // stretched from the design size, and every control must keep its place and
 // size in device-independent pixels.
 
+#include "QtTestRun.h"
 #include "SpeedButton.h"
 #include "TestSupport.h"
 #include "WindowsFixture.h"
@@ -230,6 +231,12 @@ void HiDpiTest::aboutBoxKeepsItsLayout()
     QCOMPARE(Find<QPushButton>(about, "Button1")->geometry(), QRect(280, 208, 75, 25));
 }
 
-QTEST_MAIN(HiDpiTest)
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    HiDpiTest test;
+    return testsupport::RunQtTests({&test}, argc, argv);
+}
 
 #include "HiDpiTest.moc"

@@ -67,7 +67,7 @@ void LargeBookTest::generatesA32MiBBookAndKeepsAnswering()
     });
     ticker.start();
 
-    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    ClickGenerate(window);
 
     ticker.stop();
     QCoreApplication::processEvents();

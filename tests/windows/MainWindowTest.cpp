@@ -195,7 +195,7 @@ void MainWindowTest::generateGivesTheBookText()
     window.Memo1.setText(source.toStdString());
     window.Memo2.setText("typed over, to be replaced");
 
-    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    ClickGenerate(window);
 
     const std::string expected =
         std::string(markup::kHeaderLiteral) + expectedAfterHeader.toStdString();
@@ -216,7 +216,7 @@ void MainWindowTest::generateOnAnEmptySourceShowsTheMessageOnly()
     window.ProgressBar1.setMax(7);
     window.ProgressBar1.setPosition(3);
 
-    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    ClickGenerate(window);
 
     QCOMPARE(boxes.boxes().size(), 1u);
     QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Message);
@@ -242,7 +242,7 @@ void MainWindowTest::generateCarriesALoneCrAndAnUnwritableCharacterTypedIn()
     TypeText(source, QStringLiteral("\u4E2Dя"));
     QCOMPARE(window.Memo1.text(), "a\rb?"s + Cp1251("я"));
 
-    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    ClickGenerate(window);
 
     QCOMPARE(window.Memo2.text(), std::string(markup::kHeaderLiteral) +
                                       "T<BR><BR>\r\nA<BR><BR>\r\na<BR>\rb?" + Cp1251("я"));
@@ -261,16 +261,12 @@ void MainWindowTest::generateStartedDuringARunReplacesThatRun()
     window.Edit1.setText("first");
     window.Memo1.setText(source);
 
-    bool clickedDuringRun = false;
-    QTimer::singleShot(0, &window, [&] {
-        clickedDuringRun = window.ProgressBar1.position() > 0 &&
-                           window.ProgressBar1.position() < static_cast<int>(source.size());
-        window.Edit1.setText("second");
-        QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
-    });
     QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    WaitUntilPartway(window);
+    QVERIFY(window.ProgressBar1.position() < static_cast<int>(source.size()));
+    window.Edit1.setText("second");
+    ClickGenerate(window);
 
-    QVERIFY(clickedDuringRun);
     QCOMPARE(window.Memo2.text(), markup::ComposeBookText("second", Cp1251("Джон Доу"), source));
     QCOMPARE(window.ProgressBar1.position(), static_cast<int>(source.size()));
 }
@@ -287,8 +283,14 @@ void MainWindowTest::closingTheWindowDuringARunEndsIt()
     }
     window.Memo1.setText(source);
 
-    QTimer::singleShot(0, &window, [&] { window.close(); });
     window.SpeedButton1Click();
+    WaitUntilPartway(window);
+    window.close();
+    // Nothing goes on after the close, even with the event loop running.
+    const std::string atClose = window.Memo2.text();
+    QTest::qWait(50);
+    QCOMPARE(window.Memo2.text(), atClose);
+    QVERIFY(!window.Generating());
 
     // The run stopped where the close came, well before the end, and took
     // the small windows with it.

@@ -395,7 +395,7 @@ void PreviewTest::followsGenerateWhileItRuns()
         }
     });
     running = true;
-    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    ClickGenerate(window);
     running = false;
 
     QVERIFY(partlyShown > 0);

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,14 +61,19 @@ constexpr int kDefaultActions = 2000;
 // spends its time on actions rather than on laying out megabytes.
 constexpr std::int32_t kMemoSizeCap = 3 * 1024 * 1024;
 constexpr std::size_t kLogLength = 12;
+constexpr int kLongestRunMs = 60'000;
 
 const QString kNothingToProcess = QStringLiteral("Ой! Похоже обрабатывать нчего.");
+
+// A fixed seed by default, so that every run of the suite walks the same
+// actions; another one from the environment replays or explores.
+constexpr quint64 kDefaultSeed = 20261216;
 
 quint64 SeedFromEnvironment()
 {
     bool ok = false;
     const quint64 seed = qEnvironmentVariable("LEAFSMITH_RANDOM_SEED").toULongLong(&ok);
-    return ok ? seed : QRandomGenerator::global()->generate64();
+    return ok ? seed : kDefaultSeed;
 }
 
 int ActionsFromEnvironment()
@@ -77,6 +84,34 @@ int ActionsFromEnvironment()
 }
 
 // What a string looks like in the log: short, control characters visible.
+// A memo document's text as bytes, read with Qt's own windows-1251 codec: the
+// line breaks and the marks of lone CR and LF as their bytes, runs of other
+// characters through the codec.
+std::string IndependentlyRead(const QString &rawText)
+{
+    QStringEncoder codec("windows-1251");
+    std::string bytes;
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        const QByteArray run = codec.encode(QStringView(rawText).mid(runStart, end - runStart));
+        bytes.append(run.constData(), std::size_t(run.size()));
+    };
+    for (qsizetype i = 0; i < rawText.size(); ++i) {
+        const char16_t c = rawText[i].unicode();
+        const char *structural = c == u'\u2029'                          ? "\r\n"
+                                 : c == platform::memo_text::kLoneCrMark ? "\r"
+                                 : c == platform::memo_text::kLoneLfMark ? "\n"
+                                                                         : nullptr;
+        if (structural) {
+            flushRun(i);
+            bytes.append(structural);
+            runStart = i + 1;
+        }
+    }
+    flushRun(rawText.size());
+    return bytes;
+}
+
 QString Shown(const QString &text)
 {
     QString shown = text.left(40);
@@ -570,6 +605,7 @@ private:
         note(QStringLiteral("Generate, source \"%1\"").arg(Shown(source)));
 
         QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
+        waitForGenerate();
 
         if (source.empty()) {
             const bool told = m_boxes.boxes().size() == boxesBefore + 1 &&
@@ -622,33 +658,46 @@ private:
         const std::string book =
             markup::ComposeBookText(main.Edit1.text(), main.Edit2.text(), source);
 
-        bool fired = false;
-        int passes = 0;
-        QTimer pass;
-        pass.setInterval(0);
-        QObject::connect(&pass, &QTimer::timeout, &main, [&] {
-            ++passes;
-            const int position = main.ProgressBar1.position();
-            const bool duringRun = position > 0 && position < int(source.size());
-            if (duringRun) {
-                checkPartialBook(main.Memo2.text(), book);
-            }
-            if (passes < quietPasses && duringRun) {
-                return;
-            }
-            pass.stop();
-            fired = true;
-            m_interruptedRuns += duringRun ? 1 : 0;
-            for (int i = 0; i < nested && m_problem.isEmpty(); ++i) {
-                randomAction(/*insideGenerate=*/true);
-                checkWindows();
-            }
-        });
-        pass.start();
         QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
-        // A run too quick for the timer: its actions come right after it.
-        while (!fired) {
-            QCoreApplication::processEvents();
+        for (int pass = 0; pass < quietPasses && main.Generating(); ++pass) {
+            waitForNextSlice();
+            checkPartialBook(main.Memo2.text(), book);
+        }
+        // A run too quick for the passes gets its actions right after it.
+        const int position = main.ProgressBar1.position();
+        m_interruptedRuns += main.Generating() && position < int(source.size()) ? 1 : 0;
+        for (int i = 0; i < nested && m_problem.isEmpty(); ++i) {
+            randomAction(/*insideGenerate=*/true);
+            checkWindows();
+        }
+        waitForGenerate();
+    }
+
+    // Lets the event loop run until Generate's run has taken a slice more,
+    // or has ended.
+    void waitForNextSlice()
+    {
+        TForm1 &main = m_windows.main();
+        const int position = main.ProgressBar1.position();
+        QDeadlineTimer deadline(kLongestRunMs);
+        while (main.Generating() && main.ProgressBar1.position() == position &&
+               !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        if (deadline.hasExpired()) {
+            fail(QStringLiteral("Generate took no slice in %1 ms").arg(kLongestRunMs));
+        }
+    }
+
+    void waitForGenerate()
+    {
+        TForm1 &main = m_windows.main();
+        QDeadlineTimer deadline(kLongestRunMs);
+        while (main.Generating() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        if (main.Generating()) {
+            fail(QStringLiteral("Generate did not end in %1 ms").arg(kLongestRunMs));
         }
     }
 
@@ -856,20 +905,13 @@ private:
                  .arg(source.size())
                  .arg(restart ? QStringLiteral(", started again during the run") : QString()));
         bool restarted = false;
-        QTimer again;
-        again.setSingleShot(true);
-        QObject::connect(&again, &QTimer::timeout, &main, [&] {
-            restarted = main.ProgressBar1.position() < int(source.size());
-            QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
-        });
-        if (restart) {
-            again.start(0);
-        }
         QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
-        // A run too quick for the timer is started again right after it.
-        while (again.isActive()) {
-            QCoreApplication::processEvents();
+        if (restart) {
+            waitForNextSlice();
+            restarted = main.Generating();
+            QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
         }
+        waitForGenerate();
         if (main.Memo2.text() != book) {
             fail(QStringLiteral("Generate%1 gave %2 bytes, not the %3-byte book")
                      .arg(restarted ? QStringLiteral(" started again") : QString())
@@ -932,11 +974,9 @@ private:
             for (int k = 0; k < int(states.size()); ++k) {
                 found = now == states[std::size_t(k)] ? k : found;
             }
-            // Undo: one tag back, or from the book to the text before it
-            // (or, where a finished run leaves nothing to undo, not at all).
+            // Undo: one tag back, or from the book to the text before it.
             // Redo: one step forward while there is one to take again.
-            const bool allowed = undo ? (found == at - 1 || (at == 1 && found == 1))
-                                      : found == std::min(at + 1, top);
+            const bool allowed = undo ? found == at - 1 : found == std::min(at + 1, top);
             if (!allowed) {
                 const bool partOfBook = now.size() < book.size() && book.starts_with(now);
                 fail(QStringLiteral("%1 at state %2 of %3 left %4 bytes in the output: %5")
@@ -1176,8 +1216,11 @@ private:
     void checkMemo(const QString &name, const platform::Memo &memo)
     {
         const std::string text = memo.text();
-        if (platform::EncodeCp1251(platform::DecodeCp1251(text)) != text) {
-            fail(QStringLiteral("%1 does not round-trip through windows-1251").arg(name));
+        // Read with Qt's own codec, apart from the memo's conversions.
+        const std::string shown = IndependentlyRead(memo.document()->toRawText());
+        if (shown != text) {
+            fail(QStringLiteral("%1 holds \"%2\" but its document reads \"%3\" with Qt's codec")
+                     .arg(name, Shown(text), Shown(shown)));
         }
         if (static_cast<std::int32_t>(text.size()) != memo.length()) {
             fail(QStringLiteral("%1 holds %2 bytes but reports length %3")

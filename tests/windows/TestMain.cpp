@@ -7,6 +7,8 @@
 // only those, "-A" runs all but A. The long random-action run and the large
 // book are ctest entries of their own that way, each with its own timeout.
 
+#include "QtTestRun.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -51,11 +53,11 @@ int main(int argc, char *argv[])
     tests.push_back(MakeAboutBoxTest());
     tests.push_back(MakeRandomActionTest());
     tests.push_back(MakeLargeBookTest());
-    int failures = 0;
+    std::vector<QObject *> selected;
     for (const auto &test : tests) {
         if (Selected(*test)) {
-            failures += QTest::qExec(test.get(), argc, argv);
+            selected.push_back(test.get());
         }
     }
-    return failures == 0 ? 0 : 1;
+    return testsupport::RunQtTests(selected, argc, argv);
 }

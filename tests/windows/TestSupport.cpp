@@ -5,6 +5,10 @@
 
 #include "Cp1251.h"
 #include "SaveDialog.h"
+#include "SpeedButton.h"
+#include "UPagecraft.h"
+
+#include <QTest>
 
 BoxRecorder::BoxRecorder()
 {
@@ -35,4 +39,29 @@ SaveDialogStandIn::~SaveDialogStandIn()
 std::string Cp1251(const char *utf8)
 {
     return platform::EncodeCp1251(QString::fromUtf8(utf8));
+}
+
+namespace {
+
+constexpr int kLongestRunMs = 60'000;
+
+} // namespace
+
+void ClickGenerate(TForm1 &window)
+{
+    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    WaitForGenerate(window);
+}
+
+void WaitForGenerate(TForm1 &window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Generating(), kLongestRunMs);
+}
+
+void WaitUntilPartway(TForm1 &window)
+{
+    QVERIFY(window.Generating());
+    QTRY_VERIFY_WITH_TIMEOUT(window.ProgressBar1.position() > 0 || !window.Generating(),
+                             kLongestRunMs);
+    QVERIFY2(window.Generating(), "the run ended before the test could act during it");
 }

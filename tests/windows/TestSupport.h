@@ -61,3 +61,12 @@ private:
 
 // Windows-1251 bytes written as UTF-8 in the test source.
 std::string Cp1251(const char *utf8);
+
+class TForm1;
+
+// Generate as the user runs it: a click, then the run goes on from the event
+// loop. These wait for it, for at most a minute.
+void ClickGenerate(TForm1 &window);
+void WaitForGenerate(TForm1 &window);
+// Waits until the run going on has copied part of the source, not all of it.
+void WaitUntilPartway(TForm1 &window);

@@ -41,11 +41,6 @@ std::string TwoHundredLines()
     return source;
 }
 
-void ClickGenerate(TForm1 &window)
-{
-    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
-}
-
 // The user's keys in the output memo.
 void Undo(TForm1 &window)
 {
@@ -77,8 +72,9 @@ private Q_SLOTS:
     void undoAfterGenerateBringsBackTheOutputBeforeIt();
     void tagInsertionsAfterGenerateAreOneStepEach();
     void aSupersededRunsSuccessorUndoesToTheOutputBeforeBoth();
-    void aRunCutShortLeavesNoStep_data();
-    void aRunCutShortLeavesNoStep();
+    void aRunCutShortUndoesToTheOutputBeforeIt_data();
+    void aRunCutShortUndoesToTheOutputBeforeIt();
+    void closingTheWindowDuringARunLeavesNoStep();
     void aFailedRunKeepsTheUsersSteps();
 
 private:
@@ -156,14 +152,10 @@ void UndoTest::aSupersededRunsSuccessorUndoesToTheOutputBeforeBoth()
     const std::string source = LongSource();
     window.Memo1.setText(source);
 
-    bool clickedDuringRun = false;
-    QTimer::singleShot(0, &window, [&] {
-        clickedDuringRun = window.ProgressBar1.position() > 0;
-        window.Edit1.setText("second");
-        ClickGenerate(window);
-    });
+    window.SpeedButton1Click();
+    WaitUntilPartway(window);
+    window.Edit1.setText("second");
     ClickGenerate(window);
-    QVERIFY(clickedDuringRun);
     const std::string book = markup::ComposeBookText("second", window.Edit2.text(), source);
     QCOMPARE(window.Memo2.text(), book);
     // The newer run finished: the caret stands at the start of its book.
@@ -177,45 +169,70 @@ void UndoTest::aSupersededRunsSuccessorUndoesToTheOutputBeforeBoth()
     QCOMPARE(window.Memo2.text(), book);
 }
 
-void UndoTest::aRunCutShortLeavesNoStep_data()
+void UndoTest::aRunCutShortUndoesToTheOutputBeforeIt_data()
 {
-    QTest::addColumn<int>("cut");
-    QTest::newRow("source shrank") << 0;
-    QTest::newRow("window closed") << 1;
+    QTest::addColumn<bool>("superseded");
+    QTest::newRow("source shrank") << false;
+    QTest::newRow("source shrank under a newer run") << true;
 }
 
-void UndoTest::aRunCutShortLeavesNoStep()
+void UndoTest::aRunCutShortUndoesToTheOutputBeforeIt()
 {
-    QFETCH(int, cut);
+    QFETCH(bool, superseded);
     Windows windows;
     TForm1 &window = windows.main();
     show(window);
-    window.Memo2.setText("the output before");
+    window.Memo2.setText("the output\r\nbefore, tagged by hand");
+    window.Memo2.setSelStart(3);
+    window.SpeedButton2Click();
+    const std::string before = window.Memo2.text();
     const std::string source = LongSource();
     window.Memo1.setText(source);
 
-    QTimer::singleShot(0, &window, [&] {
-        window.Memo2.setSelStart(10);
-        if (cut == 0) {
-            window.Memo1.setText(source.substr(0, 100));
-        } else {
-            window.close();
-        }
-    });
-    ClickGenerate(window);
+    window.SpeedButton1Click();
+    WaitUntilPartway(window);
+    if (superseded) {
+        window.SpeedButton1Click();
+        WaitUntilPartway(window);
+    }
+    window.Memo2.setSelStart(10);
+    window.Memo1.setText(source.substr(0, 100));
+    WaitForGenerate(window);
 
     const std::string partial = window.Memo2.text();
     const std::string book =
         markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source);
     QVERIFY(partial.size() < book.size());
     QCOMPARE(partial, book.substr(0, partial.size()));
-    QVERIFY(!CanUndo(window));
-    QVERIFY(!CanRedo(window));
-    window.Memo2.undo();
-    window.Memo2.redo();
-    QCOMPARE(window.Memo2.text(), partial);
     // A run that did not finish leaves the caret where the user put it.
     QCOMPARE(window.Memo2.selStart(), 10);
+
+    // One step back to the output from before the click, and no way forward
+    // to the part of a book again.
+    window.Memo2.setFocus();
+    QVERIFY(CanUndo(window));
+    Undo(window);
+    QCOMPARE(window.Memo2.text(), before);
+    QTRY_VERIFY(!CanRedo(window));
+    Redo(window);
+    QCOMPARE(window.Memo2.text(), before);
+    QVERIFY(!CanUndo(window));
+}
+
+void UndoTest::closingTheWindowDuringARunLeavesNoStep()
+{
+    Windows windows;
+    TForm1 &window = windows.main();
+    show(window);
+    window.Memo2.setText("the output before");
+    window.Memo1.setText(LongSource());
+
+    window.SpeedButton1Click();
+    WaitUntilPartway(window);
+    window.close();
+    QVERIFY(!window.Generating());
+    QVERIFY(!CanUndo(window));
+    QVERIFY(!CanRedo(window));
 }
 
 void UndoTest::aFailedRunKeepsTheUsersSteps()
