@@ -13,9 +13,14 @@
 #include "Bytes.h"
 #include "ProgramWindows.h"
 #include "SpeedButton.h"
+#include "TextEntry.h"
 #include "UPagecraft.h"
+#include "UPreview.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -117,30 +122,65 @@ Clock::duration SetPlainTextFloor(const std::string &book, QSize size)
     return Clock::now() - start;
 }
 
-// Generate clicked on a source of Arg() MiB, timed from the click to the end
-// of the run, with the longest time the window went without handling input.
-// Each Generate is set against a setPlainText of its book measured in the
-// same iteration.
+// Runs the event loop until Generate's run has ended.
+void WaitForGenerate(TForm1 &window)
+{
+    while (window.Generating()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+// What the output holds when Generate is clicked.
+enum class EarlierOutput
+{
+    Empty,
+    // The book the last Generate made, as after clicking it twice.
+    SameBook,
+    // A 16 MiB book: a short book generated over a long one.
+    LongBook,
+};
+
+// Generate clicked on a source of range(0) MiB over the earlier output of
+// range(1), with the preview closed (range(2) 0) or open (1). Timed from the
+// click to the end of the run, with the longest time the window went without
+// handling input. Each Generate is set against a setPlainText of its book
+// measured in the same iteration.
 void BM_GenerateInWindow(benchmark::State &state)
 {
     const std::string source = BenchBookBody(static_cast<std::size_t>(state.range(0)) * kMiB);
+    const auto earlier = static_cast<EarlierOutput>(state.range(1));
     BenchWindows windows;
     TForm1 &window = windows.main();
+    if (state.range(2) != 0) {
+        Form4->Show();
+    }
     window.Memo1.setText(source);
     auto *generate = window.findChild<platform::SpeedButton *>(QStringLiteral("SpeedButton1"));
     const auto *outputMemo = window.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
     const std::string book =
         markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source);
+    const std::string longBook = earlier == EarlierOutput::LongBook
+                                     ? markup::ComposeBookText("long", "book", BenchBookBody(16 * kMiB))
+                                     : std::string();
+    if (earlier == EarlierOutput::SameBook) {
+        generate->click();
+        WaitForGenerate(window);
+    }
     PassWatch passes;
     double generateMs = 0;
     double floorMs = 0;
     double longestGapMs = 0;
     for (auto _ : state) {
-        window.Memo2.setText({});
+        if (earlier == EarlierOutput::Empty) {
+            window.Memo2.setText({});
+        } else if (earlier == EarlierOutput::LongBook) {
+            window.Memo2.setText(longBook);
+        }
         QApplication::processEvents();
         passes.start();
         const Clock::time_point start = Clock::now();
         generate->click();
+        WaitForGenerate(window);
         const Clock::duration run = Clock::now() - start;
         longestGapMs = std::max(longestGapMs, Milliseconds(passes.stop()));
         state.SetIterationTime(std::chrono::duration<double>(run).count());
@@ -154,6 +194,64 @@ void BM_GenerateInWindow(benchmark::State &state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
     state.counters["floor_ms"] = floorMs / double(state.iterations());
     state.counters["x_floor"] = generateMs / floorMs;
+    state.counters["longest_gap_ms"] = longestGapMs;
+}
+
+// In a 4 MiB book, as a writer starts over on a chapter: select all and
+// delete, paste a 1 MiB chapter, then type 100 keys, one every 20 ms. The
+// longest time without handling input over the whole way, with the preview
+// closed (range(0) 0) or open (1).
+void BM_EmptyPasteThenType(benchmark::State &state)
+{
+    BenchWindows windows;
+    TForm1 &window = windows.main();
+    if (state.range(0) != 0) {
+        Form4->Show();
+    }
+    const std::string book = markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(),
+                                                     BenchBookBody(4 * kMiB));
+    const std::string chapter = BenchBookBody(kMiB);
+    QPlainTextEdit *memo = &window.Memo2;
+    const auto key = [memo](Qt::Key code, Qt::KeyboardModifiers modifiers, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+        QApplication::sendEvent(memo, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+        QApplication::sendEvent(memo, &release);
+    };
+    PassWatch passes;
+    double longestGapMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Memo2.setText(book);
+        memo->setFocus();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        passes.start();
+        key(Qt::Key_A, Qt::ControlModifier, {});
+        key(Qt::Key_Delete, Qt::NoModifier, {});
+        QApplication::processEvents();
+        QApplication::clipboard()->setMimeData(
+            platform::text_entry::MimeDataForBytes(chapter).release());
+        key(Qt::Key_V, Qt::ControlModifier, {});
+        window.Memo2.setSelStart(std::int32_t(chapter.size() / 2));
+        int typed = 0;
+        QTimer typist;
+        typist.setInterval(20);
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            ++typed;
+        });
+        typist.start();
+        while (typed < 100) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        typist.stop();
+        longestGapMs = std::max(longestGapMs, Milliseconds(passes.stop()));
+    }
+    if (window.Memo2.length() != std::int32_t(chapter.size()) + 100) {
+        state.SkipWithError("the output is not the pasted chapter and the typed keys");
+        return;
+    }
     state.counters["longest_gap_ms"] = longestGapMs;
 }
 
@@ -194,6 +292,7 @@ int RunMemoryCase(const char *mode, int mebibytes, int argc, char *argv[])
     window.Memo1.setText(source);
     if (std::strcmp(mode, "generate") == 0) {
         window.findChild<platform::SpeedButton *>(QStringLiteral("SpeedButton1"))->click();
+        WaitForGenerate(window);
     } else {
         window.Memo2.setText(
             markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source));
@@ -279,13 +378,21 @@ void BM_PeakMemoryGenerate(benchmark::State &state)
     state.counters["ratio"] = static_cast<double>(generating) / static_cast<double>(holding);
 }
 
+// Arguments: MiB of body, the earlier output (0 empty, 1 the same book, 2 a
+// 16 MiB book), the preview closed (0) or open (1).
 BENCHMARK(BM_GenerateInWindow)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(32)
+    ->ArgsProduct({{1, 4, 16, 32}, {0, 1}, {0, 1}})
+    ->Args({4, 2, 0})
+    ->Args({4, 2, 1})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK(BM_EmptyPasteThenType)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_InsertTextToMemo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WholeTextRewrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PeakMemoryGenerate)

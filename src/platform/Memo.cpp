@@ -100,9 +100,10 @@ void Memo::replaceWholeTextUnrecorded(std::string_view bytes)
     stopRecordingIfPaused(m_mirror.expectWholeText({}));
     const bool recording = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
+    // Qt empties a document wholesale this way, instead of block by block
+    // as a removal of all the text does: for a long book, the difference
+    // between no pause and a long one.
+    setPlainText(QString());
     m_mirror.endExpectation();
     m_widestLine.park();
     if (!bytes.empty()) {

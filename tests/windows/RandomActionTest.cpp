@@ -919,7 +919,13 @@ private:
                      .arg(book.size()));
             return;
         }
-        states.push_back(book);
+        if (restart && !restarted) {
+            // The first run ended before the second click: the output before
+            // the newest run was the same book, and nothing is left to undo.
+            states = {book};
+        } else {
+            states.push_back(book);
+        }
 
         static const std::vector<markup::TextView> tags = {
             markup::kLineBreakTag, markup::kCentredBlockTag, markup::kLeftBlockTag};
