@@ -60,25 +60,38 @@ const FileEncoding kFileEncodings[] = {
     {"ISO-8859-5", Encoding::Iso8859_5, "ISO-8859-5", ""},
 };
 
-// The text as iconv writes it in `to`, with characters the encoding lacks
-// (dashes and quotes in KOI8-R, say) written as iconv transliterates them,
-// as an editor saving in that encoding would.
-std::optional<std::string> Encode(const std::string &utf8, const char *to)
+// The text converted by iconv; each converter is opened once, since opening
+// one costs more than converting a fortune.
+std::optional<std::string> Convert(const std::string &text, const std::string &from,
+                                   const std::string &to)
 {
-    iconv_t converter = iconv_open((std::string(to) + "//TRANSLIT").c_str(), "UTF-8");
+    static std::map<std::string, iconv_t> opened;
+    const std::string key = from + " to " + to;
+    auto found = opened.find(key);
+    if (found == opened.end())
+        found = opened.emplace(key, iconv_open(to.c_str(), from.c_str())).first;
+    iconv_t converter = found->second;
     if (converter == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
-    std::string encoded(utf8.size() * 4 + 4, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char *out = encoded.data();
-    std::size_t outLeft = encoded.size();
-    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    iconv_close(converter);
-    if (result == static_cast<std::size_t>(-1) || inLeft != 0)
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::string converted(text.size() * 4 + 4, '\0');
+    char *in = const_cast<char *>(text.data());
+    std::size_t inLeft = text.size();
+    char *out = converted.data();
+    std::size_t outLeft = converted.size();
+    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) ||
+        inLeft != 0)
         return std::nullopt;
-    encoded.resize(encoded.size() - outLeft);
-    return encoded;
+    converted.resize(converted.size() - outLeft);
+    return converted;
+}
+
+// The UTF-8 text as iconv writes it in `to`, with characters the encoding
+// lacks (dashes and quotes in KOI8-R, say) written as iconv transliterates
+// them, as an editor saving in that encoding would.
+std::optional<std::string> Encode(const std::string &utf8, const char *to)
+{
+    return Convert(utf8, "UTF-8", std::string(to) + "//TRANSLIT");
 }
 
 // The fortunes of one file: the texts between lines holding only "%".
@@ -190,10 +203,14 @@ std::optional<std::string> Heading(const std::string &fortune, std::size_t count
     return Utf8(heading);
 }
 
+// A file is read right when detection decodes it to the text iconv reads in
+// the encoding it was written in. That is its encoding, or UTF-8 for a fortune
+// in ASCII only, which reads the same in all of them.
 struct Tally
 {
     int right = 0;
     int total = 0;
+    int asciiAsUtf8 = 0;
     std::map<std::string, int> mistakes; // what the wrong ones were taken for
     std::vector<std::string> examples;   // a few wrong ones, in UTF-8
 
@@ -201,8 +218,12 @@ struct Tally
     {
         ++total;
         const std::optional<encodings::DecodedText> decoded = encodings::DecodeDetected(bytes);
-        if (decoded && decoded->encoding == file.encoding) {
+        const std::optional<std::string> expected =
+            Convert(bytes.substr(file.mark.size()), file.iconvName, "UTF-8");
+        if (decoded && expected && decoded->utf8 == *expected) {
             ++right;
+            if (decoded->encoding != file.encoding)
+                ++asciiAsUtf8;
             return;
         }
         ++mistakes[decoded ? std::string(EncodingName(decoded->encoding)) : "refused"];
@@ -224,6 +245,8 @@ bool Report(const std::string &what, const std::map<std::string, Tally> &tallies
         share << std::fixed << 100.0 * tally.Share();
         std::cout << "  " << file.name << std::string(20 - std::string(file.name).size(), ' ')
                   << tally.right << " / " << tally.total << "  " << share.str() << "%";
+        if (tally.asciiAsUtf8 > 0)
+            std::cout << "  (" << tally.asciiAsUtf8 << " in ASCII only, read as UTF-8)";
         for (const auto &[taken, count] : tally.mistakes)
             std::cout << "  " << taken << ": " << count;
         std::cout << "\n";
