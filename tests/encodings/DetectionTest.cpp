@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -59,9 +60,21 @@ const SampleText kSampleTexts[] = {
     // The heading uchardet takes for Thai in windows-1251.
     {"CapsGlavaPervaya", "ГЛАВА ПЕРВАЯ"},
     {"CapsPartTwo", "ЧАСТЬ ВТОРАЯ. ВОЗВРАЩЕНИЕ"},
+    // uchardet takes this one in windows-1251 for KOI8-R.
     {"CapsThreeWords", "ДОРОГА НА СЕВЕР"},
+    {"CapsLong", "ЧАСТЬ ПЕРВАЯ. ДОРОГА ДОМОЙ.\r\nГЛАВА ПЕРВАЯ. ВСТРЕЧА НА ПЕРЕПРАВЕ"},
     {"CapsWithLowerCaseText", "ГЛАВА ТРЕТЬЯ\r\nВ доме было тихо."},
 };
+
+void PrintTo(const FileEncoding &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+void PrintTo(const SampleText &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class DetectionTest : public testing::TestWithParam<std::tuple<FileEncoding, SampleText>>
 {
@@ -87,6 +100,50 @@ INSTANTIATE_TEST_SUITE_P(EachEncodingAndText, DetectionTest,
                              return std::string(std::get<0>(row.param).name) + "_" +
                                     std::get<1>(row.param).name;
                          });
+
+// Two short words give the letter pairs too little to go on; what settles
+// each of these is written beside it.
+struct ShortText
+{
+    const char *name;
+    Encoding encoding;
+    const char *iconvName;
+    std::string_view utf8;
+};
+
+void PrintTo(const ShortText &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ShortTextTest : public testing::TestWithParam<ShortText>
+{
+};
+
+TEST_P(ShortTextTest, FindsTheEncoding)
+{
+    const std::optional<DecodedText> decoded =
+        DecodeDetected(EncodeWithIconv(GetParam().utf8, GetParam().iconvName));
+
+    ASSERT_TRUE(decoded.has_value()) << "refused";
+    EXPECT_EQ(EncodingName(decoded->encoding), EncodingName(GetParam().encoding));
+    EXPECT_EQ(decoded->utf8, GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoWords, ShortTextTest,
+    testing::Values(
+        // windows-1251 reads these capitals as "чета ч" and "врн ф": text that
+        // begins in lower case.
+        ShortText{"Koi8RCapitalsNotLowerCase", Encoding::Koi8R, "KOI8-R", "ВЕРЮ В"},
+        ShortText{"Windows1251CapitalsNotLowerCase", Encoding::Windows1251, "CP1251", "ЧТО Ж"},
+        // Read in the other code page, a capitalised word turns into a lower-case
+        // letter followed by capitals.
+        ShortText{"Koi8RCaseNotFlipped", Encoding::Koi8R, "KOI8-R", "Где же"},
+        ShortText{"Iso8859_5CaseNotFlipped", Encoding::Iso8859_5, "ISO-8859-5", "Я был"},
+        // windows-1251 reads CP866 capitals as quotes and dashes between letters.
+        ShortText{"Cp866NoSymbolsBetweenLetters", Encoding::Cp866, "CP866", "Если он"}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DetectionTest, LatinTextInUtf16WithoutMarkIsNotTakenForAscii)
 {
@@ -130,6 +187,11 @@ std::string RandomBytes(std::size_t count)
 const std::string kPngStart("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0"
                             "\x1F\xF3\xFF\x61",
                             33);
+
+void PrintTo(const RefusedFile &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class RefusalTest : public testing::TestWithParam<RefusedFile>
 {

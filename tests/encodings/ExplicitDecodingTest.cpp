@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -23,6 +24,11 @@ struct NameCase
     std::string_view given;
     std::optional<Encoding> expected;
 };
+
+void PrintTo(const NameCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class EncodingNamedTest : public testing::TestWithParam<NameCase>
 {
@@ -73,6 +79,11 @@ struct ExplicitCase
     std::string bytes;
     std::optional<std::string> expected;
 };
+
+void PrintTo(const ExplicitCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class DecodeAsTest : public testing::TestWithParam<ExplicitCase>
 {
