@@ -8,7 +8,9 @@
 #include "Utf16Pattern.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace encodings {
 
@@ -18,11 +20,15 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-// What uchardet's agreement is worth, in nats: it settles a tie and nothing
-// more. Its mistakes fall on exactly the short and all-caps texts where the
-// letter pairs are closest, and on fortunes-ru any weight above a tie made
-// more headings go wrong than right.
-constexpr double kUchardetAgreement = 0.005;
+// Readings whose scores differ by less than this are a tie, which
+// uchardet's guess settles. It settles nothing more: its mistakes fall on
+// exactly the short and all-caps texts where the letter pairs are closest,
+// and on fortunes-ru any weight above a tie made more headings go wrong than
+// right. Scores are sums of hundredths, so a tie is an equal score.
+constexpr double kTie = 0.005;
+// uchardet takes about two milliseconds a kilobyte; a tie only happens on a
+// few letters, which the file's beginning holds.
+constexpr std::size_t kMostBytesForUchardet = 4096;
 
 constexpr std::array kCodePages = {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866,
                                    Encoding::Iso8859_5};
@@ -116,23 +122,33 @@ std::optional<DecodedText> DecodeUnmarkedUtf16(std::string_view bytes)
 // The code page whose reading looks most like Russian.
 std::optional<DecodedText> DecodeCodePage(std::string_view bytes)
 {
-    const std::optional<Encoding> guess = UchardetGuess(bytes);
-    std::optional<Candidate> best;
-    double bestScore = 0;
+    std::vector<Candidate> plausible;
     for (const Encoding encoding : kCodePages) {
         std::optional<std::string> utf8 = Decode(bytes, encoding);
         if (!utf8)
             continue;
         const RussianReading reading = ReadAsRussian(*utf8);
-        if (!IsPlausibleRussian(reading))
-            continue;
-        const double score = reading.score + (guess == encoding ? kUchardetAgreement : 0.0);
-        if (!best || score > bestScore) {
-            best = Candidate{encoding, std::move(*utf8), reading};
-            bestScore = score;
-        }
+        if (IsPlausibleRussian(reading))
+            plausible.push_back(Candidate{encoding, std::move(*utf8), reading});
     }
-    return Chosen(std::move(best));
+    if (plausible.empty())
+        return std::nullopt;
+    // Stable, so that without uchardet's word a tie goes to the more common code page.
+    std::stable_sort(plausible.begin(), plausible.end(), [](const auto &a, const auto &b) {
+        return a.reading.score > b.reading.score;
+    });
+    const auto tied = std::find_if(plausible.begin(), plausible.end(), [&](const auto &c) {
+        return plausible.front().reading.score - c.reading.score >= kTie;
+    });
+    auto chosen = plausible.begin();
+    if (tied - plausible.begin() > 1) {
+        const std::optional<Encoding> guess = UchardetGuess(bytes.substr(0, kMostBytesForUchardet));
+        const auto guessed = std::find_if(plausible.begin(), tied,
+                                          [&](const auto &c) { return c.encoding == guess; });
+        if (guessed != tied)
+            chosen = guessed;
+    }
+    return DecodedText{chosen->encoding, false, std::move(chosen->utf8)};
 }
 
 } // namespace
