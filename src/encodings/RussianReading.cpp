@@ -11,19 +11,21 @@ namespace encodings {
 
 namespace {
 
+// Penalties are in hundredths of a nat, as the letter-pair table is.
+
 // What a foreign character costs: more than the rarest letter pair, so that
 // a reading full of box drawing never beats one of unlikely letters.
-constexpr double kForeignPenalty = -12.0;
+constexpr int kForeignPenalty = -1200;
 // A lower-case letter followed by a capital inside a word: what cp1251 and
 // KOI8-R make of each other's capitalised words.
-constexpr double kCaseFlipPenalty = -4.0;
+constexpr int kCaseFlipPenalty = -400;
 // Text begins with a capital, and every wrong reading of an all-caps
 // heading in KOI8-R or windows-1251 is in lower case: a nudge that settles
 // headings, too small to matter in prose.
-constexpr double kLowerCaseStartPenalty = -2.0;
+constexpr int kLowerCaseStartPenalty = -200;
 // A symbol such as "°" or "№" with letters on both sides: what windows-1251
 // makes of the capitals of ISO-8859-5.
-constexpr double kGluedSymbolPenalty = -6.0;
+constexpr int kGluedSymbolPenalty = -600;
 // The least average log-likelihood of a letter or word edge, penalties
 // included, of a plausible reading. Prose averages about -2.5; all-caps
 // headings of two short words reach -4.5, and a wrong code page's reading of
@@ -104,9 +106,9 @@ int LetterSymbol(char32_t letter)
     return index < 6 ? index : index + 1;
 }
 
-double PairLog(int previous, int next)
+int PairLog(int previous, int next)
 {
-    return kRussianBigramLog[static_cast<std::size_t>(previous * kRussianSymbols + next)] / 100.0;
+    return kRussianBigramLog[static_cast<std::size_t>(previous * kRussianSymbols + next)];
 }
 
 } // namespace
@@ -114,6 +116,9 @@ double PairLog(int previous, int next)
 RussianReading ReadAsRussian(std::string_view utf8)
 {
     RussianReading reading;
+    // In hundredths of a nat, as the table and the penalties are: sums of
+    // whole numbers, so equal readings tie exactly.
+    long long score = 0;
     int previous = kWordEdge;
     bool previousLower = false;
     bool seenLetter = false;
@@ -121,7 +126,7 @@ RussianReading ReadAsRussian(std::string_view utf8)
     bool symbolAfterLetter = false;
     const auto endWord = [&] {
         if (previous != kWordEdge) {
-            reading.score += PairLog(previous, kWordEdge);
+            score += PairLog(previous, kWordEdge);
             ++reading.scoredSymbols;
         }
         previous = kWordEdge;
@@ -134,15 +139,15 @@ RussianReading ReadAsRussian(std::string_view utf8)
         switch (KindOf(c)) {
         case Kind::RussianLetter: {
             const int symbol = LetterSymbol(c);
-            reading.score += PairLog(previous, symbol);
+            score += PairLog(previous, symbol);
             ++reading.scoredSymbols;
             ++reading.russianLetters;
             if (previousLower && IsCapital(c))
-                reading.score += kCaseFlipPenalty;
+                score += kCaseFlipPenalty;
             if (!seenLetter && !IsCapital(c))
-                reading.score += kLowerCaseStartPenalty;
+                score += kLowerCaseStartPenalty;
             if (symbolAfterLetter)
-                reading.score += kGluedSymbolPenalty;
+                score += kGluedSymbolPenalty;
             previous = symbol;
             previousLower = !IsCapital(c);
             seenLetter = true;
@@ -156,7 +161,7 @@ RussianReading ReadAsRussian(std::string_view utf8)
         case Kind::Foreign:
             symbolAfterLetter = false;
             endWord();
-            reading.score += kForeignPenalty;
+            score += kForeignPenalty;
             ++reading.foreign;
             break;
         case Kind::Control:
@@ -167,6 +172,7 @@ RussianReading ReadAsRussian(std::string_view utf8)
         }
     }
     endWord();
+    reading.score = static_cast<double>(score) / 100.0;
     return reading;
 }
 

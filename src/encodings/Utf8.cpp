@@ -68,16 +68,4 @@ bool IsWellFormedUtf8(std::string_view bytes)
     return true;
 }
 
-char32_t NextCodePoint(std::string_view utf8, std::size_t &at)
-{
-    const unsigned char lead = ByteAt(utf8, at++);
-    if (lead < 0x80)
-        return lead;
-    const int continuations = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    char32_t code = lead & (0x3F >> continuations);
-    for (int i = 0; i < continuations && at < utf8.size(); ++i)
-        code = (code << 6) | (ByteAt(utf8, at++) & 0x3F);
-    return code;
-}
-
 } // namespace encodings
