@@ -1,0 +1,179 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "Decoding.h"
+#include "Iconv.h"
+#include "RussianReading.h"
+#include "Uchardet.h"
+#include "Utf16Pattern.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace encodings {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// Readings whose scores differ by less than this are a tie, which
+// uchardet's guess settles. It settles nothing more: its mistakes fall on
+// exactly the short and all-caps texts where the letter pairs are closest,
+// and on fortunes-ru any weight above a tie made more headings go wrong than
+// right. Scores are sums of hundredths, so a tie is an equal score.
+constexpr double kTie = 0.005;
+// uchardet takes about two milliseconds a kilobyte; a tie only happens on a
+// few letters, which the file's beginning holds.
+constexpr std::size_t kMostBytesForUchardet = 4096;
+
+constexpr std::array kCodePages = {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866,
+                                   Encoding::Iso8859_5};
+
+const char *IconvName(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return "UTF-8";
+    case Encoding::Utf16Le:
+        return "UTF-16LE";
+    case Encoding::Utf16Be:
+        return "UTF-16BE";
+    case Encoding::Windows1251:
+        return "CP1251";
+    case Encoding::Koi8R:
+        return "KOI8-R";
+    case Encoding::Cp866:
+        return "CP866";
+    case Encoding::Iso8859_5:
+        return "ISO-8859-5";
+    }
+    return "";
+}
+
+std::string_view MarkOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return kUtf8Mark;
+    case Encoding::Utf16Le:
+        return kUtf16LeMark;
+    case Encoding::Utf16Be:
+        return kUtf16BeMark;
+    default:
+        return {};
+    }
+}
+
+std::optional<Encoding> MarkedEncoding(std::string_view bytes)
+{
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be}) {
+        if (bytes.starts_with(MarkOf(encoding)))
+            return encoding;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Decode(std::string_view bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8) {
+        if (!IsWellFormedUtf8(bytes))
+            return std::nullopt;
+        return std::string(bytes);
+    }
+    return IconvToUtf8(bytes, IconvName(encoding));
+}
+
+struct Candidate
+{
+    Encoding encoding;
+    std::string utf8;
+    RussianReading reading;
+};
+
+std::optional<DecodedText> Chosen(std::optional<Candidate> best)
+{
+    if (!best)
+        return std::nullopt;
+    return DecodedText{best->encoding, false, std::move(best->utf8)};
+}
+
+// UTF-16 without a byte order mark, in whichever byte order reads as text.
+std::optional<DecodedText> DecodeUnmarkedUtf16(std::string_view bytes)
+{
+    std::optional<Candidate> best;
+    for (const Encoding encoding : Utf16ByteOrders(bytes)) {
+        std::optional<std::string> utf8 = Decode(bytes, encoding);
+        if (!utf8)
+            continue;
+        const RussianReading reading = ReadAsRussian(*utf8);
+        if (!IsPlausibleText(reading))
+            continue;
+        if (!best || reading.foreign < best->reading.foreign ||
+            (reading.foreign == best->reading.foreign && reading.score > best->reading.score))
+            best = Candidate{encoding, std::move(*utf8), reading};
+    }
+    return Chosen(std::move(best));
+}
+
+// The code page whose reading looks most like Russian.
+std::optional<DecodedText> DecodeCodePage(std::string_view bytes)
+{
+    std::vector<Candidate> plausible;
+    for (const Encoding encoding : kCodePages) {
+        std::optional<std::string> utf8 = Decode(bytes, encoding);
+        if (!utf8)
+            continue;
+        const RussianReading reading = ReadAsRussian(*utf8);
+        if (IsPlausibleRussian(reading))
+            plausible.push_back(Candidate{encoding, std::move(*utf8), reading});
+    }
+    if (plausible.empty())
+        return std::nullopt;
+    // Stable, so that without uchardet's word a tie goes to the more common code page.
+    std::stable_sort(plausible.begin(), plausible.end(), [](const auto &a, const auto &b) {
+        return a.reading.score > b.reading.score;
+    });
+    const auto tied = std::find_if(plausible.begin(), plausible.end(), [&](const auto &c) {
+        return plausible.front().reading.score - c.reading.score >= kTie;
+    });
+    auto chosen = plausible.begin();
+    if (tied - plausible.begin() > 1) {
+        const std::optional<Encoding> guess = UchardetGuess(bytes.substr(0, kMostBytesForUchardet));
+        const auto guessed = std::find_if(plausible.begin(), tied,
+                                          [&](const auto &c) { return c.encoding == guess; });
+        if (guessed != tied)
+            chosen = guessed;
+    }
+    return DecodedText{chosen->encoding, false, std::move(chosen->utf8)};
+}
+
+} // namespace
+
+std::optional<DecodedText> DecodeDetected(std::string_view bytes)
+{
+    if (const std::optional<Encoding> marked = MarkedEncoding(bytes)) {
+        std::optional<std::string> utf8 = DecodeAs(bytes, *marked);
+        if (!utf8 || ReadAsRussian(*utf8).binary)
+            return std::nullopt;
+        return DecodedText{*marked, true, std::move(*utf8)};
+    }
+    if (IsWellFormedUtf8(bytes) && !ReadAsRussian(bytes).binary)
+        return DecodedText{Encoding::Utf8, false, std::string(bytes)};
+    if (std::optional<DecodedText> utf16 = DecodeUnmarkedUtf16(bytes))
+        return utf16;
+    return DecodeCodePage(bytes);
+}
+
+std::optional<std::string> DecodeAs(std::string_view bytes, Encoding encoding)
+{
+    const std::string_view mark = MarkOf(encoding);
+    if (!mark.empty() && bytes.starts_with(mark))
+        bytes.remove_prefix(mark.size());
+    return Decode(bytes, encoding);
+}
+
+} // namespace encodings
