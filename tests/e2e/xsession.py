@@ -50,6 +50,7 @@ class XSession:
         self.tmp = None
         self.env = None
         self.shot_count = 0
+        self.helpers = []  # other X clients started for the run
 
     def __enter__(self):
         self.tmp = tempfile.TemporaryDirectory(prefix="leafsmith-e2e-")
@@ -63,7 +64,7 @@ class XSession:
         return self
 
     def __exit__(self, *exc):
-        for process in (self.app, self.xvfb):
+        for process in (*self.helpers, self.app, self.xvfb):
             if process is not None and process.poll() is None:
                 process.terminate()
                 try:
@@ -226,11 +227,93 @@ class XSession:
     def key(self, *keys):
         self.xdotool("key", "--delay", "30", *keys)
 
-    def settle(self):
+    def settle(self, quiet=0.1, timeout=30):
         """Lets the program handle what was sent: a round trip through the
-        X server, then a moment for the program's event loop."""
+        X server, so the program has been sent every event, then a wait until
+        the program's CPU time stops rising: it has handled them and gone back
+        to waiting for the next one."""
         self.xdotool("getmouselocation")
-        time.sleep(0.15)
+        self.wait_until_idle(quiet=quiet, timeout=timeout)
+
+    # --- the program's CPU time -------------------------------------------
+
+    def cpu_ticks(self):
+        """The program's user and system time, in clock ticks, all threads."""
+        self.check_program_alive()
+        with open(f"/proc/{self.app.pid}/stat", "rb") as stat:
+            # The command name may hold spaces; the fields after it do not.
+            fields = stat.read().rsplit(b")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+
+    def wait_until_idle(self, quiet=0.1, timeout=30, busy_from=None):
+        """Waits until the program's CPU time has not risen for `quiet`
+        seconds. With `busy_from` (an earlier cpu_ticks()), first waits
+        until the CPU time has risen above it: work known to take CPU time
+        has begun. Returns the CPU time then, in ticks."""
+        deadline = time.monotonic() + timeout
+        ticks = self.cpu_ticks()
+        while busy_from is not None and ticks <= busy_from:
+            if time.monotonic() > deadline:
+                raise Failure(f"the program did not start working within {timeout} s")
+            time.sleep(0.01)
+            ticks = self.cpu_ticks()
+        still_since = time.monotonic()
+        while time.monotonic() - still_since < quiet:
+            if time.monotonic() > deadline:
+                raise Failure(f"the program did not go idle within {timeout} s")
+            time.sleep(0.02)
+            now = self.cpu_ticks()
+            if now != ticks:
+                ticks, still_since = now, time.monotonic()
+        return ticks
+
+    # --- selections -------------------------------------------------------
+
+    def read_selection(self, selection="clipboard", target=None, timeout=30):
+        """The text another X client gets from the selection, or None when
+        nobody owns it."""
+        command = ["xclip", "-o", "-selection", selection]
+        if target is not None:
+            command += ["-t", target]
+        result = subprocess.run(command, env=self.env, capture_output=True, timeout=timeout)
+        if result.returncode != 0:
+            return None
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def wait_for_selection(self, expected, selection="clipboard", timeout=10):
+        """Waits until the selection holds `expected`; a mismatch at the
+        deadline fails with both texts."""
+        deadline = time.monotonic() + timeout
+        while True:
+            got = self.read_selection(selection)
+            if got == expected:
+                return
+            if time.monotonic() > deadline:
+                shown = got if got is None or len(got) < 400 else got[:400] + "..."
+                raise Failure(f"the {selection} selection holds {shown!r},\n"
+                              f"expected {expected[:400]!r}")
+            time.sleep(0.05)
+
+    def offer_selection(self, path, selection="clipboard"):
+        """Another X client (xclip) owns the selection with the text of
+        `path`; returns it once it does. It ends when another client takes
+        the selection, or on terminate()."""
+        # -verbose keeps xclip in the foreground and says when it owns the
+        # selection.
+        log_path = os.path.join(self.root, f"xclip-{len(self.helpers)}.log")
+        with open(log_path, "wb") as log:
+            offer = subprocess.Popen(["xclip", "-verbose", "-selection", selection, "-i", path],
+                                     env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        self.helpers.append(offer)
+        deadline = time.monotonic() + 10
+        while True:
+            with open(log_path, "rb") as log:
+                if b"Waiting for selection requests" in log.read():
+                    break
+            if offer.poll() is not None or time.monotonic() > deadline:
+                raise Failure(f"xclip could not own the {selection} selection")
+            time.sleep(0.02)
+        return offer
 
     # --- screenshots ------------------------------------------------------
 
