@@ -79,14 +79,19 @@ def own_clipboard_with_title(session, main):
     session.wait_for_selection(DEFAULT_TITLE)
 
 
-def paste_source(session, main, path, timeout):
+def paste_source(session, main, path, source, timeout):
+    """Ctrl+V in the source memo while another X client offers the source,
+    then Ctrl+A and Ctrl+C there. The program handles the copy only once the
+    paste is done, and the copy takes the clipboard from the other client,
+    which then ends: from that point the clipboard holds the memo's text."""
     offer = session.offer_selection(path)
     session.click(main, *SOURCE_MEMO)
-    before = session.cpu_ticks()
-    session.key("ctrl+v")
-    cpu_idle(session, before, timeout)
-    offer.terminate()
-    offer.wait()
+    session.key("ctrl+v", "ctrl+a", "ctrl+c")
+    try:
+        offer.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program did not take the clipboard within {timeout} s")
+    session.wait_for_selection(source, timeout=timeout, crlf_as_lf=True)
 
 
 def generate_measured(session, main, probe_path, timeout):
@@ -149,7 +154,7 @@ def measure_size(program, probe_path, mib, folder):
     with XSession(program) as session:
         main = session.start_program(MAIN_TITLE)
         session.settle()
-        paste_source(session, main, path, timeout)
+        paste_source(session, main, path, source, timeout)
         for case in ("fresh", "again"):
             figures = generate_measured(session, main, probe_path, timeout)
             check_book(session, main, book, timeout)

@@ -237,34 +237,42 @@ class XSession:
 
     # --- the program's CPU time -------------------------------------------
 
-    def cpu_ticks(self):
-        """The program's user and system time, in clock ticks, all threads."""
+    def _stat(self):
+        """The program's main (GUI) thread's state letter, and the CPU time
+        of all its threads, user and system, in clock ticks."""
         self.check_program_alive()
         with open(f"/proc/{self.app.pid}/stat", "rb") as stat:
             # The command name may hold spaces; the fields after it do not.
             fields = stat.read().rsplit(b")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])
+        return fields[0].decode(), int(fields[11]) + int(fields[12])
+
+    def cpu_ticks(self):
+        return self._stat()[1]
 
     def wait_until_idle(self, quiet=0.1, timeout=30, busy_from=None):
-        """Waits until the program's CPU time has not risen for `quiet`
-        seconds. With `busy_from` (an earlier cpu_ticks()), first waits
-        until the CPU time has risen above it: work known to take CPU time
-        has begun. Returns the CPU time then, in ticks."""
+        """Waits until the program has been idle for `quiet` seconds: its GUI
+        thread asleep at every look (waiting for events, not running or
+        waiting for a processor) and its CPU time not rising. With
+        `busy_from` (an earlier cpu_ticks()), first waits until the CPU time
+        has risen above it: work known to take CPU time has begun. Returns
+        the CPU time then, in ticks."""
         deadline = time.monotonic() + timeout
-        ticks = self.cpu_ticks()
+        state, ticks = self._stat()
         while busy_from is not None and ticks <= busy_from:
             if time.monotonic() > deadline:
                 raise Failure(f"the program did not start working within {timeout} s")
             time.sleep(0.01)
-            ticks = self.cpu_ticks()
-        still_since = time.monotonic()
-        while time.monotonic() - still_since < quiet:
+            state, ticks = self._stat()
+        still_since = time.monotonic() if state == "S" else None
+        while still_since is None or time.monotonic() - still_since < quiet:
             if time.monotonic() > deadline:
                 raise Failure(f"the program did not go idle within {timeout} s")
             time.sleep(0.02)
-            now = self.cpu_ticks()
-            if now != ticks:
-                ticks, still_since = now, time.monotonic()
+            state, now = self._stat()
+            if now != ticks or state != "S":
+                ticks, still_since = now, None
+            elif still_since is None:
+                still_since = time.monotonic()
         return ticks
 
     # --- selections -------------------------------------------------------
@@ -280,12 +288,15 @@ class XSession:
             return None
         return result.stdout.decode("utf-8", errors="replace")
 
-    def wait_for_selection(self, expected, selection="clipboard", timeout=10):
-        """Waits until the selection holds `expected`; a mismatch at the
-        deadline fails with both texts."""
+    def wait_for_selection(self, expected, selection="clipboard", timeout=10, crlf_as_lf=False):
+        """Waits until the selection holds `expected` (with `crlf_as_lf`, a
+        CR LF in the selection counts as LF); a mismatch at the deadline
+        fails with both texts."""
         deadline = time.monotonic() + timeout
         while True:
             got = self.read_selection(selection)
+            if got is not None and crlf_as_lf:
+                got = got.replace("\r\n", "\n")
             if got == expected:
                 return
             if time.monotonic() > deadline:
