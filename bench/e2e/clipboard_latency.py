@@ -181,6 +181,8 @@ def main(argv):
     try:
         require_tools("Xvfb", "xdotool", "xclip")
         with tempfile.TemporaryDirectory(prefix="leafsmith-e2e-bench-") as folder:
+            # Other work on the machine delays the program's every slice.
+            print("load average at the start: %.2f %.2f %.2f" % os.getloadavg())
             print(HEADING, flush=True)
             rows = []
             for mib in sizes:
@@ -196,6 +198,7 @@ def main(argv):
         print(f"FAILED: {failure}", file=sys.stderr)
         return 1
     print()
+    print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
     print("The longest answer is the window's longest pause while Generate ran.")
     print(HEADING)
     for row in rows:

@@ -33,6 +33,23 @@ def require_tools(*names):
         raise Skip("not installed: " + ", ".join(missing))
 
 
+def wait_until(condition, timeout, failure, check=None):
+    """Polls `condition` until it returns something true, and returns that.
+    `failure` is a callable giving the message when `timeout` seconds pass
+    first; `check` runs before every look (it raises when waiting is
+    pointless, as when the program has ended)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if check is not None:
+            check()
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(failure())
+        time.sleep(0.02)
+
+
 class XSession:
     """Xvfb, a temporary home and the program under test.
 
@@ -185,23 +202,15 @@ class XSession:
 
     def wait_for_window(self, title, exclude=(), timeout=10):
         """Waits for a mapped window named `title` that is not in `exclude`."""
-        deadline = time.monotonic() + timeout
-        while True:
-            self.check_program_alive()
-            found = [w for w in self.visible_windows(title) if w not in exclude]
-            if found:
-                return found[-1]
-            if time.monotonic() > deadline:
-                raise Failure(f'no window "{title}" appeared within {timeout} s')
-            time.sleep(0.05)
+        found = wait_until(
+            lambda: [w for w in self.visible_windows(title) if w not in exclude], timeout,
+            lambda: f'no window "{title}" appeared within {timeout} s', self.check_program_alive)
+        return found[-1]
 
     def wait_until_gone(self, window, title, timeout=10):
-        deadline = time.monotonic() + timeout
-        while window in self.visible_windows(title):
-            self.check_program_alive()
-            if time.monotonic() > deadline:
-                raise Failure(f'window "{title}" did not close within {timeout} s')
-            time.sleep(0.05)
+        wait_until(lambda: window not in self.visible_windows(title), timeout,
+                   lambda: f'window "{title}" did not close within {timeout} s',
+                   self.check_program_alive)
 
     def check_program_alive(self):
         if self.app is not None and self.app.poll() is not None:
@@ -292,18 +301,21 @@ class XSession:
         """Waits until the selection holds `expected` (with `crlf_as_lf`, a
         CR LF in the selection counts as LF); a mismatch at the deadline
         fails with both texts."""
-        deadline = time.monotonic() + timeout
-        while True:
+        last = [None]
+
+        def holds_expected():
             got = self.read_selection(selection)
             if got is not None and crlf_as_lf:
                 got = got.replace("\r\n", "\n")
-            if got == expected:
-                return
-            if time.monotonic() > deadline:
-                shown = got if got is None or len(got) < 400 else got[:400] + "..."
-                raise Failure(f"the {selection} selection holds {shown!r},\n"
-                              f"expected {expected[:400]!r}")
-            time.sleep(0.05)
+            last[0] = got
+            return got == expected
+
+        def mismatch():
+            got = last[0]
+            shown = got if got is None or len(got) < 400 else got[:400] + "..."
+            return f"the {selection} selection holds {shown!r},\nexpected {expected[:400]!r}"
+
+        wait_until(holds_expected, timeout, mismatch)
 
     def offer_selection(self, path, selection="clipboard"):
         """Another X client (xclip) owns the selection with the text of
@@ -316,14 +328,15 @@ class XSession:
             offer = subprocess.Popen(["xclip", "-verbose", "-selection", selection, "-i", path],
                                      env=self.env, stdout=log, stderr=subprocess.STDOUT)
         self.helpers.append(offer)
-        deadline = time.monotonic() + 10
-        while True:
+        def owns():
             with open(log_path, "rb") as log:
                 if b"Waiting for selection requests" in log.read():
-                    break
-            if offer.poll() is not None or time.monotonic() > deadline:
+                    return True
+            if offer.poll() is not None:
                 raise Failure(f"xclip could not own the {selection} selection")
-            time.sleep(0.02)
+            return False
+
+        wait_until(owns, 10, lambda: f"xclip did not own the {selection} selection within 10 s")
         return offer
 
     # --- screenshots ------------------------------------------------------
