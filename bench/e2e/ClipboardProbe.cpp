@@ -14,6 +14,8 @@
 //   answers      answers received from the clipboard's owner
 //   unowned      answers that came from the server: nobody owned the clipboard
 //   longest_ms   the longest answer
+//   longest_asked_ms  when the request with the longest answer went out, from
+//                the moment "ready" was printed
 //   median_ms    the median answer
 //   waiting_ms   how long the request still out at the stop had waited (0 if none)
 //
@@ -48,6 +50,8 @@ void requestStop(int)
 struct Figures
 {
     std::vector<double> answersMs;
+    double longestMs = 0;
+    double longestAskedMs = 0;
     long unowned = 0;
     double waitingMs = 0;
 };
@@ -87,7 +91,8 @@ public:
         pollfd watched[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         bool waiting = false;
         Clock::time_point askedAt;
-        Clock::time_point nextRequest = Clock::now();
+        m_started = Clock::now();
+        Clock::time_point nextRequest = m_started;
 
         while (!stopRequested) {
             const Clock::time_point now = Clock::now();
@@ -148,6 +153,10 @@ private:
                 ++figures.unowned;
             } else {
                 figures.answersMs.push_back(latency);
+                if (latency > figures.longestMs) {
+                    figures.longestMs = latency;
+                    figures.longestAskedMs = Milliseconds(askedAt - m_started).count();
+                }
                 XDeleteProperty(m_display, m_window, m_property);
             }
             return true;
@@ -160,6 +169,7 @@ private:
     Atom m_clipboard;
     Atom m_targets;
     Atom m_property;
+    Clock::time_point m_started;
 };
 
 double median(std::vector<double> values)
@@ -201,11 +211,9 @@ int main(int argc, char **argv)
     }
     XCloseDisplay(display);
 
-    const double longest = figures.answersMs.empty() ? 0
-                                                     : *std::max_element(figures.answersMs.begin(),
-                                                                         figures.answersMs.end());
-    std::printf("answers %zu\nunowned %ld\nlongest_ms %.1f\nmedian_ms %.1f\nwaiting_ms %.1f\n",
-                figures.answersMs.size(), figures.unowned, longest, median(figures.answersMs),
-                figures.waitingMs);
+    std::printf("answers %zu\nunowned %ld\nlongest_ms %.1f\nlongest_asked_ms %.1f\n"
+                "median_ms %.1f\nwaiting_ms %.1f\n",
+                figures.answersMs.size(), figures.unowned, figures.longestMs,
+                figures.longestAskedMs, median(figures.answersMs), figures.waitingMs);
     return 0;
 }

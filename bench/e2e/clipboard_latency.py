@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 from book_through_the_gui import (  # noqa: E402
     GENERATE, MAIN_TITLE, SOURCE_MEMO, TITLE_EDIT, generated_book)
-from xsession import SKIP, Failure, Skip, XSession, require_tools  # noqa: E402
+from xsession import SKIP, Failure, Skip, XSession, require_tools, wait_until  # noqa: E402
 
 DEFAULT_TITLE = "Моя книга"
 DEFAULT_AUTHOR = "Джон Доу"
@@ -96,7 +96,7 @@ def paste_source(session, main, path, source, timeout):
 
 def generate_measured(session, main, probe_path, timeout):
     """One click of Generate with the probe asking all along; the probe's
-    figures once the run has ended (the program's CPU time stops rising)."""
+    figures once the run has ended (the program has gone idle)."""
     own_clipboard_with_title(session, main)
     session.settle()
     probe = subprocess.Popen([probe_path], env=session.env, stdin=subprocess.PIPE,
@@ -104,8 +104,9 @@ def generate_measured(session, main, probe_path, timeout):
     try:
         if probe.stdout.readline().strip() != b"ready":
             raise Failure("the probe did not start: " + probe.stderr.read().decode())
-        started = time.monotonic()
+        ready = time.monotonic()
         before = session.cpu_ticks()
+        started = time.monotonic()
         session.click(main, *GENERATE)
         cpu_idle(session, before, timeout)
         took = time.monotonic() - started - QUIET_AFTER_WORK
@@ -121,26 +122,29 @@ def generate_measured(session, main, probe_path, timeout):
     if figures["answers"] == 0 or figures["unowned"] > 0:
         raise Failure(f"the program did not own the clipboard all along: {figures}")
     figures["run_s"] = took
+    # When the longest pause began, in seconds after the click.
+    figures["longest_at_s"] = figures["longest_asked_ms"] / 1000 - (started - ready)
     return figures
 
 
 def check_book(session, main, expected, timeout):
-    """Copies the output out and compares it with the expected book."""
+    """Copies the output out and compares it with the expected book. Until
+    the program has handled the copy, the clipboard still holds the title."""
     session.click(main, *OUTPUT_MEMO)
-    before = session.cpu_ticks()
     session.key("ctrl+a", "ctrl+c")
-    session.wait_until_idle(quiet=QUIET_AFTER_WORK, timeout=timeout)
-    deadline = time.monotonic() + timeout
     want = expected.replace("\r\n", "\n")
-    while True:
-        got = session.read_selection(timeout=timeout)
-        if got is not None and got.replace("\r\n", "\n") == want:
-            return
-        if time.monotonic() > deadline:
-            length = None if got is None else len(got.replace("\n", "\r\n").encode("cp1251"))
-            raise Failure(f"the output holds {length} bytes, expected "
-                          f"{len(expected.encode('cp1251'))} (CPU ticks {before})")
-        time.sleep(0.1)
+    last = [None]
+
+    def holds_book():
+        last[0] = session.read_selection(timeout=timeout)
+        return last[0] is not None and last[0].replace("\r\n", "\n") == want
+
+    def mismatch():
+        got = last[0]
+        length = None if got is None else len(got.replace("\n", "\r\n").encode("cp1251"))
+        return f"the output holds {length} bytes, expected {len(expected.encode('cp1251'))}"
+
+    wait_until(holds_book, timeout, mismatch)
 
 
 def measure_size(program, probe_path, mib, folder):
@@ -163,13 +167,13 @@ def measure_size(program, probe_path, mib, folder):
     return rows, len(source.replace("\n", "\r\n").encode("cp1251")), len(book.encode("cp1251"))
 
 
-HEADING = (f"{'source':>8} {'case':<6} {'longest ms':>10} {'median ms':>9} "
+HEADING = (f"{'source':>8} {'case':<6} {'longest ms':>10} {'at s':>6} {'median ms':>9} "
            f"{'answers':>7} {'run s':>6}")
 
 
 def format_row(mib, case, figures):
     return (f"{str(mib) + ' MiB':>8} {case:<6} {figures['longest_ms']:>10.1f} "
-            f"{figures['median_ms']:>9.1f} {int(figures['answers']):>7} {figures['run_s']:>6.2f}")
+            f"{figures['longest_at_s']:>6.2f} {figures['median_ms']:>9.1f} {int(figures['answers']):>7} {figures['run_s']:>6.2f}")
 
 
 def main(argv):
@@ -199,7 +203,8 @@ def main(argv):
         return 1
     print()
     print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
-    print("The longest answer is the window's longest pause while Generate ran.")
+    print("longest ms: the window's longest pause while Generate ran; at s: when it")
+    print("began, after the click; run s: from the click to the run's end.")
     print(HEADING)
     for row in rows:
         print(format_row(*row))

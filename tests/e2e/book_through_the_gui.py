@@ -52,6 +52,7 @@ QT_RUSSIAN = "/usr/share/qt6/translations/qtbase_ru.qm"
 # How long the program stays idle before a Generate run counts as ended.
 GENERATE_QUIET = 0.3
 
+
 def generated_book(title, author, body):
     """The book text Generate makes: header and title, author, then the body
     with its lines ended by CR LF and a <BR> in front of every CR."""

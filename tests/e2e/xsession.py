@@ -239,12 +239,12 @@ class XSession:
     def settle(self, quiet=0.1, timeout=30):
         """Lets the program handle what was sent: a round trip through the
         X server, so the program has been sent every event, then a wait until
-        the program's CPU time stops rising: it has handled them and gone back
-        to waiting for the next one."""
+        the program is idle (see wait_until_idle): it has handled them, and
+        what they started, and gone back to waiting for the next one."""
         self.xdotool("getmouselocation")
         self.wait_until_idle(quiet=quiet, timeout=timeout)
 
-    # --- the program's CPU time -------------------------------------------
+    # --- the program's activity -------------------------------------------
 
     def _stat(self):
         """The program's main (GUI) thread's state letter, and the CPU time
@@ -328,6 +328,7 @@ class XSession:
             offer = subprocess.Popen(["xclip", "-verbose", "-selection", selection, "-i", path],
                                      env=self.env, stdout=log, stderr=subprocess.STDOUT)
         self.helpers.append(offer)
+
         def owns():
             with open(log_path, "rb") as log:
                 if b"Waiting for selection requests" in log.read():
