@@ -17,11 +17,10 @@ Exit codes: 0 passed, 1 failed (screenshots kept in ARTIFACT_DIR), 77 skipped.
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from xsession import Failure, run_scenario  # noqa: E402
+from xsession import Failure, run_scenario, wait_until  # noqa: E402
 
 TITLE = "Лесная книга"
 AUTHOR = "Иван Петров"
@@ -50,7 +49,10 @@ DIALOG_OK = (337, 164)
 MAIN_TITLE = "Leafsmith"
 DIALOG_TITLE = "Добавить"
 QT_RUSSIAN = "/usr/share/qt6/translations/qtbase_ru.qm"
-# What makes Qt pick a desktop's platform theme and with it its file dialog.
+# How long the program stays idle before a Generate run counts as ended.
+GENERATE_QUIET = 0.3
+
+
 def generated_book(title, author, body):
     """The book text Generate makes: header and title, author, then the body
     with its lines ended by CR LF and a <BR> in front of every CR."""
@@ -66,18 +68,26 @@ def font_tag(face, size, colour):
 def wait_for_file(path, expected, timeout=10):
     """Waits until `path` holds `expected`; a mismatch at the deadline fails
     with both texts, so the difference is visible in the log."""
-    deadline = time.monotonic() + timeout
-    content = None
-    while time.monotonic() < deadline:
+    last = [None]
+
+    def holds_expected():
         try:
             with open(path, "rb") as saved:
-                content = saved.read()
-            if content == expected:
-                return
+                last[0] = saved.read()
         except FileNotFoundError:
-            pass
-        time.sleep(0.05)
-    raise Failure(f"{path} holds {content!r},\nexpected {expected!r}")
+            return False
+        return last[0] == expected
+
+    wait_until(holds_expected, timeout, lambda: f"{path} holds {last[0]!r},\nexpected {expected!r}")
+
+
+def generate(session, window):
+    """Clicks Generate and waits for the run's end. The run goes on in
+    slices from the event loop after the click has returned, one slice
+    straight after another; it has ended once the program has stayed idle
+    for longer than any gap between two slices."""
+    session.click(window, *GENERATE)
+    session.settle(quiet=GENERATE_QUIET)
 
 
 def save_dialog_title():
@@ -121,8 +131,7 @@ def run(session, folder):
     session.settle()
     session.screenshot("typed")
 
-    session.click(main, *GENERATE)
-    session.settle()
+    generate(session, main)
     session.screenshot("generated")
 
     # Generate leaves the caret at 0, and every insertion leaves it in front

@@ -20,15 +20,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from book_through_the_gui import MAIN_TITLE, SOURCE_MEMO, generate  # noqa: E402
 from xsession import Failure, run_scenario  # noqa: E402
 
 BODY = "Первая строка\nВторая, чуть длиннее строка\nТретья"
 
-# The main window's client coordinates at its design size, 963 x 525.
-SOURCE_MEMO = (190, 250)
-GENERATE = (397, 250)
-
-MAIN_TITLE = "Leafsmith"
 PREVIEW_TITLE = "Просмотр книги"
 
 # A line's middle may stand this many pixels off the view's: the document's
@@ -115,8 +111,7 @@ def run(session, _folder):
     main_window = session.start_program(MAIN_TITLE)
     session.click(main_window, *SOURCE_MEMO)
     session.type_text(BODY)
-    session.click(main_window, *GENERATE)
-    session.settle()
+    generate(session, main_window)
 
     if session.visible_windows(PREVIEW_TITLE):
         raise Failure("the preview was open before F9")
@@ -125,7 +120,8 @@ def run(session, _folder):
     geometry = session.xdotool("getwindowgeometry", preview)
     if "480x600" not in geometry:
         raise Failure(f"the preview does not open at 480 x 600: {geometry}")
-    session.settle()
+    # Drawn once the program has handled the window's first exposure and
+    # gone idle.
     session.settle()
     os.makedirs(session.artifacts, exist_ok=True)
     picture = os.path.join(session.artifacts, "preview.ppm")

@@ -19,6 +19,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from book_through_the_gui import generate  # noqa: E402
 from xsession import Failure, Skip, XSession, require_tools  # noqa: E402
 
 BODY = ("Глава первая\n"
@@ -31,7 +32,7 @@ BODY = ("Глава первая\n"
 
 def capture(session, window, path):
     # The picture is taken through the X server, so the window must be drawn
-    # first: a round trip and a moment for the program to paint.
+    # first: the program has painted once it has gone idle.
     session.settle()
     subprocess.run(["import", "-window", str(window), path], env=session.env, check=True,
                    timeout=15)
@@ -49,8 +50,7 @@ def main(argv):
             main_window = session.start_program("Leafsmith")
             session.click(main_window, 190, 250)
             session.type_text(BODY)
-            session.click(main_window, 397, 250)
-            session.settle()
+            generate(session, main_window)
             capture(session, main_window, os.path.join(output, "main-window.png"))
 
             session.click(main_window, 559, 33)
@@ -77,8 +77,7 @@ def main(argv):
             session.xdotool("windowmove", "--sync", main_window, 0, 0)
             session.click(main_window, 190, 250)
             session.type_text(BODY)
-            session.click(main_window, 397, 250)
-            session.settle()
+            generate(session, main_window)
             session.key("F9")
             preview = session.wait_for_window("Просмотр книги")
             session.xdotool("windowmove", "--sync", preview, 973, 0)

@@ -19,13 +19,12 @@ Exit codes: 0 passed, 1 failed (screenshots kept in ARTIFACT_DIR), 77 skipped.
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from book_through_the_gui import (  # noqa: E402
-    AUTHOR_EDIT, GENERATE, LINE_BREAK, LINE_BREAK_TAG, MAIN_TITLE, SAVE, SOURCE_MEMO,
-    TITLE_EDIT, generated_book, save_dialog_title, wait_for_file)
+    AUTHOR_EDIT, LINE_BREAK, LINE_BREAK_TAG, MAIN_TITLE, SAVE, SOURCE_MEMO,
+    TITLE_EDIT, generate, generated_book, save_dialog_title, wait_for_file)
 from xsession import Failure, run_scenario  # noqa: E402
 
 FIRST_LINES = [f"Строка {number}" for number in range(1, 26)]
@@ -75,8 +74,7 @@ def run(session, folder):
     title = FIRST_LINES[0]
 
     # A first book, and a tag placed by hand at its start.
-    session.click(main, *GENERATE)
-    session.settle()
+    generate(session, main)
     session.click(main, *LINE_BREAK)
     session.settle()
     earlier = LINE_BREAK_TAG + generated_book(title, DEFAULT_AUTHOR, source)
@@ -85,9 +83,7 @@ def run(session, folder):
     session.click(main, *AUTHOR_EDIT)
     session.key("ctrl+a")
     session.type_text(SECOND_AUTHOR)
-    session.click(main, *GENERATE)
-    time.sleep(0.5)
-    session.settle()
+    generate(session, main)
     session.screenshot("generated-again")
     session.click(main, *OUTPUT_MEMO)
     session.key("ctrl+z")

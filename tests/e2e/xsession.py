@@ -33,6 +33,23 @@ def require_tools(*names):
         raise Skip("not installed: " + ", ".join(missing))
 
 
+def wait_until(condition, timeout, failure, check=None):
+    """Polls `condition` until it returns something true, and returns that.
+    `failure` is a callable giving the message when `timeout` seconds pass
+    first; `check` runs before every look (it raises when waiting is
+    pointless, as when the program has ended)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if check is not None:
+            check()
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(failure())
+        time.sleep(0.02)
+
+
 class XSession:
     """Xvfb, a temporary home and the program under test.
 
@@ -50,6 +67,7 @@ class XSession:
         self.tmp = None
         self.env = None
         self.shot_count = 0
+        self.helpers = []  # other X clients started for the run
 
     def __enter__(self):
         self.tmp = tempfile.TemporaryDirectory(prefix="leafsmith-e2e-")
@@ -63,7 +81,7 @@ class XSession:
         return self
 
     def __exit__(self, *exc):
-        for process in (self.app, self.xvfb):
+        for process in (*self.helpers, self.app, self.xvfb):
             if process is not None and process.poll() is None:
                 process.terminate()
                 try:
@@ -184,23 +202,15 @@ class XSession:
 
     def wait_for_window(self, title, exclude=(), timeout=10):
         """Waits for a mapped window named `title` that is not in `exclude`."""
-        deadline = time.monotonic() + timeout
-        while True:
-            self.check_program_alive()
-            found = [w for w in self.visible_windows(title) if w not in exclude]
-            if found:
-                return found[-1]
-            if time.monotonic() > deadline:
-                raise Failure(f'no window "{title}" appeared within {timeout} s')
-            time.sleep(0.05)
+        found = wait_until(
+            lambda: [w for w in self.visible_windows(title) if w not in exclude], timeout,
+            lambda: f'no window "{title}" appeared within {timeout} s', self.check_program_alive)
+        return found[-1]
 
     def wait_until_gone(self, window, title, timeout=10):
-        deadline = time.monotonic() + timeout
-        while window in self.visible_windows(title):
-            self.check_program_alive()
-            if time.monotonic() > deadline:
-                raise Failure(f'window "{title}" did not close within {timeout} s')
-            time.sleep(0.05)
+        wait_until(lambda: window not in self.visible_windows(title), timeout,
+                   lambda: f'window "{title}" did not close within {timeout} s',
+                   self.check_program_alive)
 
     def check_program_alive(self):
         if self.app is not None and self.app.poll() is not None:
@@ -226,11 +236,109 @@ class XSession:
     def key(self, *keys):
         self.xdotool("key", "--delay", "30", *keys)
 
-    def settle(self):
+    def settle(self, quiet=0.1, timeout=30):
         """Lets the program handle what was sent: a round trip through the
-        X server, then a moment for the program's event loop."""
+        X server, so the program has been sent every event, then a wait until
+        the program is idle (see wait_until_idle): it has handled them, and
+        what they started, and gone back to waiting for the next one."""
         self.xdotool("getmouselocation")
-        time.sleep(0.15)
+        self.wait_until_idle(quiet=quiet, timeout=timeout)
+
+    # --- the program's activity -------------------------------------------
+
+    def _stat(self):
+        """The program's main (GUI) thread's state letter, and the CPU time
+        of all its threads, user and system, in clock ticks."""
+        self.check_program_alive()
+        with open(f"/proc/{self.app.pid}/stat", "rb") as stat:
+            # The command name may hold spaces; the fields after it do not.
+            fields = stat.read().rsplit(b")", 1)[1].split()
+        return fields[0].decode(), int(fields[11]) + int(fields[12])
+
+    def cpu_ticks(self):
+        return self._stat()[1]
+
+    def wait_until_idle(self, quiet=0.1, timeout=30, busy_from=None):
+        """Waits until the program has been idle for `quiet` seconds: its GUI
+        thread asleep at every look (waiting for events, not running or
+        waiting for a processor) and its CPU time not rising. With
+        `busy_from` (an earlier cpu_ticks()), first waits until the CPU time
+        has risen above it: work known to take CPU time has begun. Returns
+        the CPU time then, in ticks."""
+        deadline = time.monotonic() + timeout
+        state, ticks = self._stat()
+        while busy_from is not None and ticks <= busy_from:
+            if time.monotonic() > deadline:
+                raise Failure(f"the program did not start working within {timeout} s")
+            time.sleep(0.01)
+            state, ticks = self._stat()
+        still_since = time.monotonic() if state == "S" else None
+        while still_since is None or time.monotonic() - still_since < quiet:
+            if time.monotonic() > deadline:
+                raise Failure(f"the program did not go idle within {timeout} s")
+            time.sleep(0.02)
+            state, now = self._stat()
+            if now != ticks or state != "S":
+                ticks, still_since = now, None
+            elif still_since is None:
+                still_since = time.monotonic()
+        return ticks
+
+    # --- selections -------------------------------------------------------
+
+    def read_selection(self, selection="clipboard", target=None, timeout=30):
+        """The text another X client gets from the selection, or None when
+        nobody owns it."""
+        command = ["xclip", "-o", "-selection", selection]
+        if target is not None:
+            command += ["-t", target]
+        result = subprocess.run(command, env=self.env, capture_output=True, timeout=timeout)
+        if result.returncode != 0:
+            return None
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def wait_for_selection(self, expected, selection="clipboard", timeout=10, crlf_as_lf=False):
+        """Waits until the selection holds `expected` (with `crlf_as_lf`, a
+        CR LF in the selection counts as LF); a mismatch at the deadline
+        fails with both texts."""
+        last = [None]
+
+        def holds_expected():
+            got = self.read_selection(selection)
+            if got is not None and crlf_as_lf:
+                got = got.replace("\r\n", "\n")
+            last[0] = got
+            return got == expected
+
+        def mismatch():
+            got = last[0]
+            shown = got if got is None or len(got) < 400 else got[:400] + "..."
+            return f"the {selection} selection holds {shown!r},\nexpected {expected[:400]!r}"
+
+        wait_until(holds_expected, timeout, mismatch)
+
+    def offer_selection(self, path, selection="clipboard"):
+        """Another X client (xclip) owns the selection with the text of
+        `path`; returns it once it does. It ends when another client takes
+        the selection, or on terminate()."""
+        # -verbose keeps xclip in the foreground and says when it owns the
+        # selection.
+        log_path = os.path.join(self.root, f"xclip-{len(self.helpers)}.log")
+        with open(log_path, "wb") as log:
+            offer = subprocess.Popen(["xclip", "-verbose", "-selection", selection, "-i", path],
+                                     env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        self.helpers.append(offer)
+
+        def owns():
+            with open(log_path, "rb") as log:
+                if b"Waiting for selection requests" in log.read():
+                    return True
+            if offer.poll() is not None:
+                raise Failure(f"xclip could not own the {selection} selection")
+            return False
+
+        wait_until(owns, 10, lambda: f"xclip did not own the {selection} selection within 10 s")
+        return offer
 
     # --- screenshots ------------------------------------------------------
 
