@@ -11,6 +11,7 @@
 #include "SaveDialog.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -172,12 +173,12 @@ QString SaveDialogBridge::fileName() const
 
 bool BookFileWriter::exists(const QString &path) const
 {
-    return platform::BookFileExists(path);
+    return platform::BookFileExists(QFile::encodeName(path).toStdString());
 }
 
 void BookFileWriter::write(const QString &path, markup::TextView text)
 {
-    platform::WriteBookFile(path, text);
+    platform::WriteBookFile(QFile::encodeName(path).toStdString(), text);
 }
 
 bool OverwriteQuestionBox::confirmReplace(const QString &path)

@@ -85,7 +85,7 @@ void StandardOutput::write(markup::TextView bytes)
 void OutputFile::open()
 {
     try {
-        m_writer.emplace(QFile::decodeName(m_path.c_str()));
+        m_writer.emplace(m_path);
     } catch (const platform::BookFileError &error) {
         throw CommandError(error.what());
     }
