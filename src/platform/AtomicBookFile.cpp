@@ -164,7 +164,8 @@ AtomicBookFile::AtomicBookFile(const std::string &path)
             ThrowCannotCreate(path, SystemWords(EACCES));
         if (::access(written->c_str(), W_OK) != 0)
             ThrowCannotCreate(path, SystemWords(errno));
-        m_mode = target.st_mode & 07777;
+        // The permission bits alone: no set-ID bit passes to a file the save made.
+        m_mode = target.st_mode & 0777;
     }
     if (m_name.empty())
         ThrowCannotCreate(path, SystemWords(EISDIR));

@@ -192,7 +192,8 @@ TEST(AtomicBookFileTest, TheNewBookKeepsThePermissionsOfTheOld)
     TempFolder folder;
     const QString file = folder.path(QStringLiteral("book.txt"));
     TempFolder::write(file, "old");
-    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    // The set-group-ID bit is not carried over to a file the save made.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 02640), 0);
     WriteBookFile(file, "new");
     struct stat status
     {
