@@ -4,23 +4,35 @@
 // leafsmith-markup against the commands a writer would otherwise run, on a
 // chapter of 68-character Cyrillic lines:
 //   windows-1251 in (--raw):  cat CHAPTER > BOOK
+//   --raw --output:           dd if=CHAPTER of=BOOK bs=256k conv=fsync
+//                             (one sync of the file, as --output makes)
 //   UTF-8 in:                 iconv -f utf-8 -t cp1251 CHAPTER | sed 's/$/\r/' > BOOK
 // Like is compared with like. Every command is started directly, with no
 // shell; the pipeline's two processes are joined by a pipe made here. The
-// tool writes to standard output redirected to a file, as cat and sed do;
-// --output, which syncs the book to the disk before renaming it into place,
-// is a row of its own. Each case runs in fresh processes, and its peak
-// resident memory is the process's own (wait4), the sum of both for the
-// pipeline, whose processes run side by side.
+// tool writes to standard output redirected to a file, as cat and sed do.
+// Each case runs in fresh processes, and its peak resident memory is the
+// process's own (wait4), the sum of both for the pipeline, whose processes
+// run side by side.
+//
+// Two rows show what start-up costs: a chapter of one line, and a writer's
+// script that converts a folder of 1,000 small UTF-8 chapters in a shell
+// loop, one process each, against the same loop running cat.
+//
+// Every output is checked against the book it must be (the chapter itself
+// for the baselines), so that a fast wrong answer fails the case.
 //
 // The chapters are made in a temporary folder and deleted at the end: 64 MiB
 // of text always, and 1 GiB as well with LEAFSMITH_TOOL_BENCH_GIB=1 (several
-// minutes). After the usual table a summary gives the ratios of the median
-// wall times and the largest peak of each case.
+// minutes). LEAFSMITH_MARKUP_TOOL names another build of the tool to measure,
+// an earlier one for a before-and-after. After the usual table a summary
+// gives the ratios of the median wall times, with their goals, and the
+// largest peak of each case.
 //
 // Each command is started by a small launcher (RunAndMeasure.cpp) that
 // times it from its start to its end and reads its peak memory; the
 // launcher's own start-up is outside the figures, for every case alike.
+
+#include "BookText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +48,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -53,6 +67,94 @@ namespace {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kLineCharacters = 68;
 constexpr std::size_t kBlockLines = 4096; // distinct lines, repeated
+constexpr std::size_t kLoopChapters = 1000;
+constexpr std::size_t kLoopChapterLines = 30; // about 3 KiB of UTF-8 each
+
+const char kTitle[] = "T";
+const char kAuthor[] = "A";
+
+std::string Tool()
+{
+    const char *other = std::getenv("LEAFSMITH_MARKUP_TOOL");
+    return other && *other ? other : LEAFSMITH_MARKUP_TOOL;
+}
+
+// A file's length and 64-bit FNV-1a digest, so that outputs of a gibibyte
+// are compared without holding them.
+class Digest
+{
+public:
+    void add(std::string_view bytes)
+    {
+        for (const char byte : bytes) {
+            m_hash ^= static_cast<unsigned char>(byte);
+            m_hash *= 0x100000001B3ULL;
+        }
+        m_length += bytes.size();
+    }
+
+    bool operator==(const Digest &) const = default;
+
+private:
+    std::uint64_t m_hash = 0xCBF29CE484222325ULL;
+    std::size_t m_length = 0;
+};
+
+// The file read in large pieces; nothing when it cannot be read.
+template <typename Consume> bool ReadFile(const std::string &path, Consume consume)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string buffer(4 * kMiB, '\0');
+    bool ok = true;
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            ok = count == 0;
+            break;
+        }
+        consume(std::string_view(buffer.data(), std::size_t(count)));
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::optional<Digest> DigestOf(const std::string &path)
+{
+    Digest digest;
+    if (!ReadFile(path, [&](std::string_view bytes) { digest.add(bytes); }))
+        return std::nullopt;
+    return digest;
+}
+
+// The book the tool makes of a windows-1251 chapter with CR LF: the header,
+// then every line with "<BR>" before its CR. Written out here, from the
+// markup core's header, rather than by running the tool.
+class ExpectedBook
+{
+public:
+    ExpectedBook() { m_digest.add(markup::ComposeBookText(kTitle, kAuthor, {})); }
+
+    void add(std::string_view chapter)
+    {
+        std::string part;
+        part.reserve(chapter.size() + chapter.size() / 8);
+        for (const char byte : chapter) {
+            if (byte == '\r')
+                part += markup::kBreakTag;
+            part.push_back(byte);
+        }
+        m_digest.add(part);
+    }
+
+    const Digest &digest() const { return m_digest; }
+
+private:
+    Digest m_digest;
+};
 
 // The texts of one size, written on first use and deleted with the folder.
 class Chapter
@@ -65,7 +167,7 @@ public:
     bool prepare()
     {
         if (!m_ready)
-            m_ready = m_folder.isValid() && write();
+            m_ready = m_folder.isValid() && write() && expect();
         return *m_ready;
     }
 
@@ -74,6 +176,9 @@ public:
     std::string book() const { return path("book.txt"); }
     std::size_t rawBytes() const { return m_rawBytes; }
     std::size_t utf8Bytes() const { return m_utf8Bytes; }
+    // What the tool must write, and what the baselines must.
+    const Digest &expectedBook() const { return m_book; }
+    const Digest &expectedPlain() const { return m_plain; }
 
 private:
     std::string path(const char *name) const
@@ -127,11 +232,99 @@ private:
         return true;
     }
 
+    bool expect()
+    {
+        ExpectedBook book;
+        const bool read = ReadFile(raw(), [&](std::string_view bytes) {
+            book.add(bytes);
+            m_plain.add(bytes);
+        });
+        m_book = book.digest();
+        return read;
+    }
+
     std::size_t m_bytes;
     std::size_t m_rawBytes = 0;
     std::size_t m_utf8Bytes = 0;
     QTemporaryDir m_folder;
     std::optional<bool> m_ready;
+    Digest m_book;
+    Digest m_plain;
+};
+
+// A folder of small UTF-8 chapters, as a writer keeps a book, for the
+// shell loop; all alike, so one expected book serves for every output.
+class ChapterFolder
+{
+public:
+    bool prepare()
+    {
+        if (!m_ready)
+            m_ready = m_folder.isValid() && write();
+        return *m_ready;
+    }
+
+    std::string path() const { return QFile::encodeName(m_folder.path()).toStdString(); }
+    std::size_t utf8Bytes() const { return kLoopChapters * m_utf8.size(); }
+
+    // Removes the outputs of the last run.
+    void clear() const
+    {
+        for (std::size_t i = 0; i < kLoopChapters; ++i)
+            ::unlink((chapter(i) + ".book").c_str());
+    }
+
+    // Every chapter's output is the expected book (or, for cat, the chapter).
+    bool check(bool book) const
+    {
+        for (std::size_t i = 0; i < kLoopChapters; ++i) {
+            const std::optional<Digest> digest = DigestOf(chapter(i) + ".book");
+            if (!digest || *digest != (book ? m_book : m_plain))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::string chapter(std::size_t i) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "/chapter-%04zu.txt", i);
+        return path() + name;
+    }
+
+    bool write()
+    {
+        const QString line =
+            QStringLiteral("Глава первая, в которой всё только начинается: строка ");
+        QStringEncoder toCp1251("windows-1251");
+        std::string cp1251;
+        for (std::size_t i = 0; i < kLoopChapterLines; ++i) {
+            const QString numbered = line + QString::number(i);
+            m_utf8 += numbered.toStdString() + "\n";
+            cp1251 += QByteArray(toCp1251.encode(numbered)).toStdString() + "\r\n";
+        }
+        if (toCp1251.hasError())
+            return false;
+        ExpectedBook book;
+        book.add(cp1251);
+        m_book = book.digest();
+        m_plain.add(m_utf8);
+        for (std::size_t i = 0; i < kLoopChapters; ++i) {
+            QFile file(QFile::decodeName(chapter(i).c_str()));
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(m_utf8.data(), qint64(m_utf8.size())) != qint64(m_utf8.size())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QTemporaryDir m_folder;
+    std::optional<bool> m_ready;
+    std::string m_utf8;
+    Digest m_book;
+    Digest m_plain;
 };
 
 struct Command
@@ -260,6 +453,7 @@ enum class Case
 {
     Cat,
     ToolRaw,
+    DdFsync,
     ToolRawOutput,
     IconvSed,
     ToolUtf8,
@@ -271,31 +465,41 @@ bool IsUtf8(Case what)
     return what == Case::IconvSed || what == Case::ToolUtf8 || what == Case::ToolUtf8Output;
 }
 
+bool MakesTheBook(Case what)
+{
+    return what != Case::Cat && what != Case::DdFsync && what != Case::IconvSed;
+}
+
+std::vector<std::string> Generate(std::vector<std::string> more)
+{
+    std::vector<std::string> arguments{Tool(), "generate", "--title", kTitle, "--author", kAuthor};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
 Outcome Run(Case what, const Chapter &chapter)
 {
-    const std::string tool = LEAFSMITH_MARKUP_TOOL;
-    const std::vector<std::string> generate{tool, "generate", "--title", "T", "--author", "A"};
-    const auto toolWith = [&](std::vector<std::string> more) {
-        std::vector<std::string> arguments = generate;
-        arguments.insert(arguments.end(), more.begin(), more.end());
-        return arguments;
-    };
     switch (what) {
     case Case::Cat:
         return RunOne({{"cat", chapter.raw()}}, chapter);
     case Case::ToolRaw:
-        return RunOne({toolWith({"--raw", "--input", chapter.raw()})}, chapter);
+        return RunOne({Generate({"--raw", "--input", chapter.raw()})}, chapter);
+    case Case::DdFsync:
+        return RunOne({{"dd", "if=" + chapter.raw(), "of=" + chapter.book(), "bs=256k",
+                        "conv=fsync", "status=none"},
+                       false},
+                      chapter);
     case Case::ToolRawOutput:
         return RunOne(
-            {toolWith({"--raw", "--input", chapter.raw(), "--output", chapter.book()}), false},
+            {Generate({"--raw", "--input", chapter.raw(), "--output", chapter.book()}), false},
             chapter);
     case Case::IconvSed:
         return RunPipeline({{"iconv", "-f", "utf-8", "-t", "cp1251", chapter.utf8()}},
                            {{"sed", "s/$/\\r/"}}, chapter);
     case Case::ToolUtf8:
-        return RunOne({toolWith({"--input", chapter.utf8()})}, chapter);
+        return RunOne({Generate({"--input", chapter.utf8()})}, chapter);
     case Case::ToolUtf8Output:
-        return RunOne({toolWith({"--input", chapter.utf8(), "--output", chapter.book()}), false},
+        return RunOne({Generate({"--input", chapter.utf8(), "--output", chapter.book()}), false},
                       chapter);
     }
     return {};
@@ -320,9 +524,56 @@ void RunCase(benchmark::State &state, Case what, Chapter *chapter)
         }
         state.SetIterationTime(outcome.seconds);
         peakMiB = std::max(peakMiB, outcome.peakMiB);
+        state.PauseTiming();
+        const std::optional<Digest> written = DigestOf(chapter->book());
+        const Digest &expected =
+            MakesTheBook(what) ? chapter->expectedBook() : chapter->expectedPlain();
+        state.ResumeTiming();
+        if (written != expected) {
+            state.SkipWithError("the output is not the expected book");
+            break;
+        }
     }
     const std::size_t input = IsUtf8(what) ? chapter->utf8Bytes() : chapter->rawBytes();
     state.SetBytesProcessed(std::int64_t(state.iterations() * input));
+    state.counters["peak_MiB"] = peakMiB;
+}
+
+// A writer's script: one process per chapter, started by the shell, each
+// output redirected to a file beside its chapter.
+void RunLoop(benchmark::State &state, bool tool, ChapterFolder *folder)
+{
+    if (!folder->prepare()) {
+        state.SkipWithError("cannot write the chapters");
+        return;
+    }
+    const std::string script =
+        tool
+            ? R"(for f in "$1"/*.txt; do "$2" generate --title T --author A --input "$f" > "$f.book" || exit 1; done)"
+            : R"(for f in "$1"/*.txt; do cat "$f" > "$f.book" || exit 1; done)";
+    double peakMiB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder->clear();
+        state.ResumeTiming();
+        const std::optional<Started> started =
+            Start({"sh", "-c", script, "sh", folder->path(), Tool()}, "/dev/null");
+        const std::optional<Measured> measured = started ? Finish(*started) : std::nullopt;
+        if (!measured) {
+            state.SkipWithError("the loop failed");
+            break;
+        }
+        state.SetIterationTime(double(measured->end - measured->start) / 1e9);
+        peakMiB = std::max(peakMiB, measured->peakMiB);
+        state.PauseTiming();
+        const bool right = folder->check(tool);
+        state.ResumeTiming();
+        if (!right) {
+            state.SkipWithError("an output is not the expected book");
+            break;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * folder->utf8Bytes()));
     state.counters["peak_MiB"] = peakMiB;
 }
 
@@ -355,32 +606,40 @@ public:
 
     void printSummary(const std::vector<std::string> &sizes) const
     {
-        std::printf("\nMedian wall time ratios, and each case's largest peak resident memory:\n");
+        std::printf("\nMedian wall time ratios (goal in brackets), and each case's largest peak "
+                    "resident memory:\n");
+        ratio("1line", "one line, --raw to standard output / cat", "raw/tool_stdout", "raw/cat",
+              1.2);
+        ratio("1000chapters", "shell loop of the tool / of cat", "utf8/tool_loop", "utf8/cat_loop",
+              0);
         for (const std::string &size : sizes) {
-            ratio(size, "--raw to standard output / cat", "raw/tool_stdout", "raw/cat");
-            ratio(size, "--raw --output / cat", "raw/tool_output_file", "raw/cat");
+            ratio(size, "--raw to standard output / cat", "raw/tool_stdout", "raw/cat",
+                  size == "1GiB" ? 1.0 : 1.1);
+            ratio(size, "--raw --output / dd conv=fsync", "raw/tool_output_file", "raw/dd_fsync",
+                  1.1);
             ratio(size, "UTF-8 to standard output / iconv | sed", "utf8/tool_stdout",
-                  "utf8/iconv_sed");
-            ratio(size, "UTF-8 --output / iconv | sed", "utf8/tool_output_file", "utf8/iconv_sed");
-            for (const char *name :
-                 {"raw/cat", "raw/tool_stdout", "raw/tool_output_file", "utf8/iconv_sed",
-                  "utf8/tool_stdout", "utf8/tool_output_file"}) {
-                const auto peak = m_peaks.find(size + "/" + name);
-                if (peak != m_peaks.end())
-                    std::printf("  %-7s peak %-22s %8.1f MiB\n", size.c_str(), name, peak->second);
-            }
+                  "utf8/iconv_sed", 0.5);
+            ratio(size, "UTF-8 --output / iconv | sed", "utf8/tool_output_file", "utf8/iconv_sed",
+                  0);
         }
+        for (const auto &[name, peak] : m_peaks)
+            std::printf("  peak %-36s %8.1f MiB\n", name.c_str(), peak);
         std::fflush(stdout);
     }
 
 private:
     void ratio(const std::string &size, const char *label, const std::string &tool,
-               const std::string &baseline) const
+               const std::string &baseline, double goal) const
     {
         const auto a = m_medians.find(size + "/" + tool);
         const auto b = m_medians.find(size + "/" + baseline);
-        if (a != m_medians.end() && b != m_medians.end() && b->second > 0)
-            std::printf("  %-7s %-42s %6.2fx\n", size.c_str(), label, a->second / b->second);
+        if (a == m_medians.end() || b == m_medians.end() || b->second <= 0)
+            return;
+        const double value = a->second / b->second;
+        std::printf("  %-12s %-42s %6.2fx", size.c_str(), label, value);
+        if (goal > 0)
+            std::printf("  [<= %.1fx: %s]", goal, value <= goal ? "met" : "missed");
+        std::printf("\n");
     }
 
     std::map<std::string, double> m_medians;
@@ -406,35 +665,53 @@ int main(int argc, char **argv)
         std::string name;
         std::size_t bytes;
         int repetitions;
+        std::vector<std::pair<Case, const char *>> cases;
     };
-    std::vector<Size> sizes{{"64MiB", 64 * kMiB, 7}};
-    if (const char *gib = std::getenv("LEAFSMITH_TOOL_BENCH_GIB"); gib && std::string(gib) == "1")
-        sizes.push_back({"1GiB", 1024 * kMiB, 3});
-
-    std::vector<std::unique_ptr<Chapter>> chapters;
-    std::vector<std::string> sizeNames;
-    const std::pair<Case, const char *> cases[] = {
+    const std::vector<std::pair<Case, const char *>> allCases{
         {Case::Cat, "raw/cat"},
         {Case::ToolRaw, "raw/tool_stdout"},
+        {Case::DdFsync, "raw/dd_fsync"},
         {Case::ToolRawOutput, "raw/tool_output_file"},
         {Case::IconvSed, "utf8/iconv_sed"},
         {Case::ToolUtf8, "utf8/tool_stdout"},
         {Case::ToolUtf8Output, "utf8/tool_output_file"},
     };
+    std::vector<Size> sizes{
+        // Start-up alone: one line of 68 characters.
+        {"1line",
+         kLineCharacters + 2,
+         41,
+         {{Case::Cat, "raw/cat"}, {Case::ToolRaw, "raw/tool_stdout"}}},
+        {"64MiB", 64 * kMiB, 7, allCases},
+    };
+    if (const char *gib = std::getenv("LEAFSMITH_TOOL_BENCH_GIB"); gib && std::string(gib) == "1")
+        sizes.push_back({"1GiB", 1024 * kMiB, 3, allCases});
+
+    const auto registered = [](benchmark::internal::Benchmark *benchmark, int repetitions) {
+        benchmark->Iterations(1)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->ComputeStatistics("max", Largest)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    std::vector<std::unique_ptr<Chapter>> chapters;
+    std::vector<std::string> sizeNames;
     for (const Size &size : sizes) {
         chapters.push_back(std::make_unique<Chapter>(size.bytes));
-        sizeNames.push_back(size.name);
-        for (const auto &[what, name] : cases) {
-            benchmark::RegisterBenchmark((size.name + "/" + name).c_str(), RunCase, what,
-                                         chapters.back().get())
-                ->Iterations(1)
-                ->Repetitions(size.repetitions)
-                ->ReportAggregatesOnly(true)
-                ->ComputeStatistics("max", Largest)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+        if (size.name != "1line")
+            sizeNames.push_back(size.name);
+        for (const auto &[what, name] : size.cases) {
+            registered(benchmark::RegisterBenchmark((size.name + "/" + name).c_str(), RunCase, what,
+                                                    chapters.back().get()),
+                       size.repetitions);
         }
     }
+    ChapterFolder folder;
+    registered(benchmark::RegisterBenchmark("1000chapters/utf8/cat_loop", RunLoop, false, &folder),
+               5);
+    registered(benchmark::RegisterBenchmark("1000chapters/utf8/tool_loop", RunLoop, true, &folder),
+               5);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

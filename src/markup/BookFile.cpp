@@ -3,22 +3,39 @@
 
 #include "BookFile.h"
 
+#include <algorithm>
+
 namespace markup {
 
 namespace {
 
-const QString kTextExtension = QStringLiteral(".txt");
+constexpr std::string_view kTextExtension = ".txt";
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// The extension is ASCII, and no other character folds to its letters, so
+// comparing bytes in ASCII's cases is comparing in every case.
+bool EndsWithTextExtension(std::string_view name)
+{
+    return name.size() >= kTextExtension.size() &&
+           std::equal(kTextExtension.begin(), kTextExtension.end(),
+                      name.end() - std::ptrdiff_t(kTextExtension.size()),
+                      [](char extension, char c) { return extension == AsciiLower(c); });
+}
 
 } // namespace
 
-QString FinalFileName(const QString &chosen)
+FileName FinalFileName(std::string_view chosen)
 {
     // A name picked from the list of existing books already ends in ".txt";
     // adding it again gave "book.txt.txt".
-    if (chosen.endsWith(kTextExtension, Qt::CaseInsensitive)) {
-        return chosen;
+    if (EndsWithTextExtension(chosen)) {
+        return FileName(chosen);
     }
-    return chosen + kTextExtension;
+    return FileName(chosen) + FileName(kTextExtension);
 }
 
 bool SaveBook(SaveDialog &dialog, OverwriteQuestion &question, BookWriter &writer, TextView text)
@@ -26,7 +43,7 @@ bool SaveBook(SaveDialog &dialog, OverwriteQuestion &question, BookWriter &write
     if (!dialog.execute()) {
         return false;
     }
-    const QString path = FinalFileName(dialog.fileName());
+    const FileName path = FinalFileName(dialog.fileName());
     if (writer.exists(path) && !question.confirmReplace(path)) {
         return false;
     }

@@ -5,13 +5,18 @@
 
 #include "Cp1251Text.h"
 
-#include <QString>
+#include <string>
+#include <string_view>
 
 namespace markup {
 
+// A file name as the file system takes it: bytes, UTF-8 on the systems the
+// program runs on. Unlike the book's text it is never windows-1251.
+using FileName = std::string;
+
 // The name the book is written under: the chosen name with ".txt" added,
 // unless it already ends in ".txt" in any letter case.
-QString FinalFileName(const QString &chosen);
+FileName FinalFileName(std::string_view chosen);
 
 class SaveDialog
 {
@@ -20,7 +25,7 @@ public:
     // Modal. Returns false when the user cancels.
     virtual bool execute() = 0;
     // The full path last accepted, as the user chose it.
-    virtual QString fileName() const = 0;
+    virtual FileName fileName() const = 0;
 };
 
 class OverwriteQuestion
@@ -28,7 +33,7 @@ class OverwriteQuestion
 public:
     virtual ~OverwriteQuestion() = default;
     // Asks whether the existing file may be replaced.
-    virtual bool confirmReplace(const QString &path) = 0;
+    virtual bool confirmReplace(const FileName &path) = 0;
 };
 
 // Where the book goes: the file system.
@@ -38,11 +43,11 @@ public:
     virtual ~BookWriter() = default;
     // True when something already bears the name, so that writing would
     // replace it.
-    virtual bool exists(const QString &path) const = 0;
+    virtual bool exists(const FileName &path) const = 0;
     // Writes the whole text under the name, replacing what is there whole or
     // not at all. Throws an exception whose what() is the message for the
     // user when it cannot.
-    virtual void write(const QString &path, TextView text) = 0;
+    virtual void write(const FileName &path, TextView text) = 0;
 };
 
 // Save: asks for a name, asks before replacing an existing file, writes.

@@ -3,12 +3,13 @@
 
 #pragma once
 
-#include <QSaveFile>
-#include <QString>
-
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
+// Writing a book file whole or not at all, on the system's own calls: no Qt,
+// so that the command line shares it with the window. Paths are file-system
+// bytes (what QFile::encodeName gives the window).
 namespace platform {
 
 // A book file that could not be written; what() is the message for the user,
@@ -22,40 +23,61 @@ public:
 };
 
 // A book file that replaces the file of its name whole or not at all. The
-// bytes go to a new file beside the target; only when every byte is on the
-// disk does commit() give it the target's name, in one step. Until then a
+// bytes go to a new file in the target's folder, on Linux one without a name
+// (O_TMPFILE); only when every byte is on the disk does commit() give it the
+// target's name, in one step, and make the name itself durable. Until then a
 // file that bears the name keeps every byte, and an AtomicBookFile that goes
-// without a commit leaves nothing behind.
+// without a commit, or a process killed while it writes, leaves nothing
+// behind. A symbolic link is followed: the file it names is replaced and the
+// link stays.
 class AtomicBookFile
 {
 public:
     // Throws "Cannot create file" when no file can be made under that name:
-    // the folder is missing or not writable, the name is a folder or too
-    // long, an existing file is read-only.
-    explicit AtomicBookFile(const QString &path);
+    // the folder is missing or not writable, the name is a folder, a device,
+    // a pipe or a socket, or too long, an existing file is read-only.
+    explicit AtomicBookFile(const std::string &path);
+    ~AtomicBookFile();
 
     AtomicBookFile(const AtomicBookFile &) = delete;
     AtomicBookFile &operator=(const AtomicBookFile &) = delete;
 
-    // Puts the bytes on the disk; throws "Stream write error" when they do
-    // not all get there (the disk is full).
+    // Hands the bytes to the system; throws "Stream write error" when they
+    // do not all get there (the disk is full, a file size limit). Nothing is
+    // synced yet.
     void write(std::string_view bytes);
 
-    // Gives the written file the target's name; throws "Cannot create file"
-    // when the system refuses that, "Stream write error" when the written
-    // file could not be finished.
+    // Puts the file on the disk and gives it the target's name; throws
+    // "Stream write error" when the file could not be finished, "Cannot
+    // create file" when the system refuses the name.
     void commit();
 
 private:
-    QString m_path;
-    QSaveFile m_file;
+    [[noreturn]] void failWriting();
+    [[noreturn]] void failNaming(int error);
+    void discard();
+    bool openUnnamed();
+    void openNamed();
+    int linkUnnamed(const std::string &name);
+    std::string unusedName() const;
+
+    std::string m_path;   // as given, for the messages
+    std::string m_folder; // of the file that is replaced, links followed
+    std::string m_name;   // of that file within the folder
+    bool m_replacing = false;
+    unsigned m_mode = 0; // the permissions of the file replaced
+    int m_folderFd = -1;
+    int m_fd = -1;
+    // The new file's name while it has one that is not the target's.
+    std::string m_temporaryName;
+    bool m_syncFolder = true;
 };
 
 // The whole save: the file is created, written and committed.
-void WriteBookFile(const QString &path, std::string_view bytes);
+void WriteBookFile(const std::string &path, std::string_view bytes);
 
 // True when something already bears the name, a symbolic link that points
 // nowhere included: writing under the name would replace it.
-bool BookFileExists(const QString &path);
+bool BookFileExists(const std::string &path);
 
 } // namespace platform

@@ -3,6 +3,8 @@
 
 #include "Cp1251.h"
 
+#include "Cp1251Table.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -25,10 +27,9 @@ std::array<char, 256> AllBytes()
     return bytes;
 }
 
-[[noreturn]] void ThrowUnavailable(const std::string &why)
+std::string UnavailableBecause(const std::string &why)
 {
-    throw Cp1251Unavailable("the windows-1251 codec of this Qt " + why +
-                            " (Qt needs ICU for windows-1251)");
+    return "the windows-1251 codec of this Qt " + why + " (Qt needs ICU for windows-1251)";
 }
 
 // One character of a UTF-16 text: a surrogate pair is one character, an
@@ -80,48 +81,26 @@ QString codePointName(char32_t codePoint)
 
 } // namespace
 
-Cp1251Table::Cp1251Table(const char *codecName)
+std::optional<std::string> Cp1251CodecProblem(const char *codecName)
 {
     QStringDecoder decoder(codecName, QStringConverter::Flag::Stateless);
     QStringEncoder encoder(codecName, QStringConverter::Flag::Stateless);
     if (!decoder.isValid() || !encoder.isValid())
-        ThrowUnavailable("is missing");
+        return UnavailableBecause("is missing");
 
     const std::array<char, 256> bytes = AllBytes();
     const QByteArrayView allBytes(bytes.data(), qsizetype(bytes.size()));
     const QString decoded = decoder.decode(allBytes);
-    // Byte offsets in the memos and the encoding loops rest on one UTF-16
-    // unit per byte, on ASCII passing unchanged and on no two bytes sharing
-    // a character.
     if (decoder.hasError() || decoded.size() != qsizetype(bytes.size()))
-        ThrowUnavailable("does not decode every byte to one character");
+        return UnavailableBecause("does not decode every byte to one character");
+    const markup::Cp1251Table &table = markup::Cp1251();
     for (std::size_t byte = 0; byte < bytes.size(); ++byte) {
-        const char16_t character = decoded[qsizetype(byte)].unicode();
-        if (byte < 0x80 ? character != byte : character < 0x80 || QChar::isSurrogate(character))
-            ThrowUnavailable("decodes byte " + std::to_string(byte) + " unexpectedly");
-        if (byte >= 0x80 && m_bytes[character] != 0)
-            ThrowUnavailable("decodes two bytes to the same character");
-        m_characters[byte] = character;
-        if (byte >= 0x80)
-            m_bytes[character] = static_cast<unsigned char>(byte);
+        if (decoded[qsizetype(byte)].unicode() !=
+            table.characterFor(static_cast<unsigned char>(byte)))
+            return UnavailableBecause("decodes byte " + std::to_string(byte) + " unexpectedly");
     }
     if (encoder.encode(decoded) != allBytes.toByteArray() || encoder.hasError())
-        ThrowUnavailable("does not encode its own characters back");
-}
-
-const Cp1251Table &Cp1251()
-{
-    static const Cp1251Table table(kCodecName);
-    return table;
-}
-
-std::optional<std::string> Cp1251CodecProblem()
-{
-    try {
-        (void)Cp1251();
-    } catch (const Cp1251Unavailable &error) {
-        return error.what();
-    }
+        return UnavailableBecause("does not encode its own characters back");
     return std::nullopt;
 }
 
@@ -159,7 +138,7 @@ std::string EncodeCp1251Lossy(QStringView text)
 
 bool IsCp1251Representable(char32_t codePoint)
 {
-    return Cp1251().byteFor(codePoint).has_value();
+    return markup::Cp1251().byteFor(codePoint).has_value();
 }
 
 QString ReplaceUnrepresentable(QStringView text)

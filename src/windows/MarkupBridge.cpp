@@ -11,6 +11,7 @@
 #include "SaveDialog.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace windows {
 
@@ -105,25 +106,32 @@ bool SaveDialogBridge::execute()
     return m_dialog.execute();
 }
 
-QString SaveDialogBridge::fileName() const
+markup::FileName SaveDialogBridge::fileName() const
 {
-    return m_dialog.fileName();
+    return QFile::encodeName(m_dialog.fileName()).toStdString();
 }
 
-bool BookFileWriter::exists(const QString &path) const
+bool BookFileWriter::exists(const markup::FileName &path) const
 {
     return platform::BookFileExists(path);
 }
 
-void BookFileWriter::write(const QString &path, markup::TextView text)
+void BookFileWriter::write(const markup::FileName &path, markup::TextView text)
 {
     platform::WriteBookFile(path, text);
 }
 
-bool OverwriteQuestionBox::confirmReplace(const QString &path)
+bool OverwriteQuestionBox::confirmReplace(const markup::FileName &path)
 {
-    return platform::Application::AskYesNo(QStringLiteral("Файл \"%1\" уже существует. Заменить?")
-                                               .arg(QDir::toNativeSeparators(path)));
+    return platform::Application::AskYesNo(
+        QStringLiteral("Файл \"%1\" уже существует. Заменить?")
+            .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)))));
+}
+
+QString FinalFileName(const QString &chosen)
+{
+    return QFile::decodeName(
+        QByteArray::fromStdString(markup::FinalFileName(QFile::encodeName(chosen).toStdString())));
 }
 
 } // namespace windows

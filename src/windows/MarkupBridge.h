@@ -9,6 +9,8 @@
 #include "BookFile.h"
 #include "Controls.h"
 
+#include <QString>
+
 #include <cstdint>
 
 namespace platform {
@@ -85,7 +87,8 @@ public:
         : m_dialog(dialog)
     {}
     bool execute() override;
-    QString fileName() const override;
+    // The file-system bytes of the name the user chose.
+    markup::FileName fileName() const override;
 
 private:
     platform::SaveDialog &m_dialog;
@@ -95,15 +98,19 @@ private:
 class BookFileWriter final : public markup::BookWriter
 {
 public:
-    bool exists(const QString &path) const override;
-    void write(const QString &path, markup::TextView text) override;
+    bool exists(const markup::FileName &path) const override;
+    void write(const markup::FileName &path, markup::TextView text) override;
 };
 
 // Asks before a save replaces a file that is already there.
 class OverwriteQuestionBox final : public markup::OverwriteQuestion
 {
 public:
-    bool confirmReplace(const QString &path) override;
+    bool confirmReplace(const markup::FileName &path) override;
 };
+
+// The markup's name rule for a name as the window holds it: the name the
+// book is written under.
+QString FinalFileName(const QString &chosen);
 
 } // namespace windows

@@ -169,7 +169,8 @@ void TForm1::SpeedButton8Click()
     windows::BookFileWriter writer;
     if (markup::SaveBook(dialog, question, writer, Memo2.text()) && Form4) {
         // The book's pictures are looked up beside it from now on.
-        Form4->setBookFolder(QFileInfo(markup::FinalFileName(dialog.fileName())).absolutePath());
+        Form4->setBookFolder(
+            QFileInfo(windows::FinalFileName(SaveDialog1.fileName())).absolutePath());
     }
 }
 

@@ -5,7 +5,8 @@
 # Installs the build into a temporary prefix and checks what a desktop finds
 # there: both programs, the man page, and the desktop entry, the AppStream
 # metainfo and the icons all named by one application id, each accepted by
-# its validator.
+# its validator. Then each package's install component alone: the command
+# line's holds the program, its man page and copyright and nothing else.
 #
 # Usage: installed_layout.sh BUILD_DIR
 set -euo pipefail
@@ -74,6 +75,28 @@ if command -v appstreamcli >/dev/null; then
         || fail "appstreamcli rejects the metainfo"
 else
     echo "appstreamcli is not installed: metainfo not validated"
+fi
+
+# Each package's share alone: the command line's without anything of the
+# desktop, the window's without the command line.
+component_files() {
+    local into=$1
+    cmake --install "$build_dir" --prefix "$into" --component "$2" >/dev/null
+    (cd "$into" && find . -type f -o -type l | sed 's|^\./||' | sort)
+}
+tool_files=$(component_files "$prefix/tool" tool)
+expected_tool_files="bin/leafsmith-markup
+share/doc/leafsmith-markup/copyright
+share/man/man1/leafsmith-markup.1.gz"
+[ "$tool_files" = "$expected_tool_files" ] \
+    || fail "the tool's component holds: $(echo $tool_files), not: $(echo $expected_tool_files)"
+window_files=$(component_files "$prefix/window" window)
+for file in bin/leafsmith share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+    share/icons/hicolor/scalable/apps/$id.svg share/doc/leafsmith/copyright; do
+    grep -qxF "$file" <<<"$window_files" || fail "the window's component lacks $file"
+done
+if grep -q leafsmith-markup <<<"$window_files"; then
+    fail "the window's component holds the command line: $(grep leafsmith-markup <<<"$window_files")"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

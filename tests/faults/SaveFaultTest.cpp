@@ -22,6 +22,7 @@
 #include <string>
 #include <tuple>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,8 +56,9 @@ std::string ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
 }
 
-// Every entry under the folder with its content ("<folder>" for a folder), so
-// that a changed book or a leftover temporary file shows in a comparison.
+// Every entry under the folder with its content ("<folder>" for a folder,
+// "<other>" for a pipe or the like), so that a changed book or a leftover
+// temporary file shows in a comparison.
 std::map<QString, std::string> Snapshot(const QString &folder)
 {
     std::map<QString, std::string> entries;
@@ -64,8 +66,10 @@ std::map<QString, std::string> Snapshot(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        entries[path.mid(folder.size())] =
-            it.fileInfo().isDir() ? std::string("<folder>") : ReadFile(path);
+        // A pipe is never opened: that would wait for a writer.
+        entries[path.mid(folder.size())] = it.fileInfo().isDir()    ? std::string("<folder>")
+                                           : it.fileInfo().isFile() ? ReadFile(path)
+                                                                    : std::string("<other>");
     }
     return entries;
 }
@@ -204,7 +208,8 @@ const FaultCase kCases[] = {
      100,
      {},
      "Cannot create file \"%1\". File name too long"},
-    // Over an existing book the new file bears the name and seven bytes more.
+    // The new file's temporary name does not grow with the book's, so the
+    // longest name replaces an old book too.
     {"LongestNameOverAnOldBook",
      nullptr,
      [](const QString &folder) {
@@ -214,7 +219,19 @@ const FaultCase kCases[] = {
      },
      100,
      {},
-     "Cannot create file \"%1\". File name too long"},
+     nullptr},
+    // Only a regular file is replaced by a book: a pipe under the name would
+    // block the save or be replaced by a regular file.
+    {"TargetIsANamedPipe",
+     nullptr,
+     [](const QString &folder) {
+         const QString target = Child(folder, QStringLiteral("book.txt"));
+         ::mkfifo(QFile::encodeName(target).constData(), 0666);
+         return target;
+     },
+     100,
+     {},
+     "Cannot create file \"%1\". It is a named pipe, not a regular file"},
     // The book is written whole, and then the system refuses the rename onto
     // the old one.
     {"RenameOntoAMountPoint",

@@ -27,8 +27,7 @@ TEST(FinalFileNameTest, AddsTxtUnlessAlreadyThereInAnyCase)
          "/books/\xD0\xB3\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0.txt"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(markup::FinalFileName(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.expected))
-            << c.chosen;
+        EXPECT_EQ(markup::FinalFileName(c.chosen), c.expected) << c.chosen;
     }
 }
 

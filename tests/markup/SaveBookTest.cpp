@@ -8,6 +8,8 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,24 +25,24 @@ public:
         ++runs;
         return accept;
     }
-    QString fileName() const override { return chosen; }
+    markup::FileName fileName() const override { return chosen; }
 
     bool accept = true;
-    QString chosen;
+    markup::FileName chosen;
     int runs = 0;
 };
 
 class FakeQuestion : public markup::OverwriteQuestion
 {
 public:
-    bool confirmReplace(const QString &path) override
+    bool confirmReplace(const markup::FileName &path) override
     {
         asked.push_back(path);
         return answer;
     }
 
     bool answer = false;
-    std::vector<QString> asked;
+    std::vector<markup::FileName> asked;
 };
 
 // A file system of named texts; a write under `refused` throws, as a full
@@ -48,8 +50,8 @@ public:
 class FakeWriter : public markup::BookWriter
 {
 public:
-    bool exists(const QString &path) const override { return files.contains(path); }
-    void write(const QString &path, markup::TextView text) override
+    bool exists(const markup::FileName &path) const override { return files.contains(path); }
+    void write(const markup::FileName &path, markup::TextView text) override
     {
         if (path == refused) {
             throw std::runtime_error("Stream write error");
@@ -57,8 +59,8 @@ public:
         files[path] = Text(text);
     }
 
-    std::map<QString, Text> files;
-    QString refused;
+    std::map<markup::FileName, Text> files;
+    markup::FileName refused;
 };
 
 class SaveBookTest : public testing::Test
@@ -74,7 +76,7 @@ protected:
 TEST_F(SaveBookTest, CancelWritesNothing)
 {
     dialog.accept = false;
-    dialog.chosen = QStringLiteral("/books/book");
+    dialog.chosen = "/books/book";
     EXPECT_FALSE(save("text"));
     EXPECT_THAT(writer.files, IsEmpty());
     EXPECT_THAT(question.asked, IsEmpty());
@@ -82,13 +84,14 @@ TEST_F(SaveBookTest, CancelWritesNothing)
 
 TEST_F(SaveBookTest, NewNameIsWrittenWithTxtAndNoQuestion)
 {
-    dialog.chosen = QStringLiteral("/books/book");
+    dialog.chosen = "/books/book";
     // Every byte as it stands, the empty text included.
     const Text texts[] = {"", Text("a\0\xFF\r\n\xC3\xEB\xE0\xE2\xE0", 10)};
     for (const Text &text : texts) {
         writer.files.clear();
         EXPECT_TRUE(save(text));
-        EXPECT_THAT(writer.files, ElementsAre(std::pair(QStringLiteral("/books/book.txt"), text)));
+        EXPECT_THAT(writer.files,
+                    ElementsAre(std::pair(markup::FileName("/books/book.txt"), text)));
     }
     EXPECT_THAT(question.asked, IsEmpty());
 }
@@ -96,7 +99,7 @@ TEST_F(SaveBookTest, NewNameIsWrittenWithTxtAndNoQuestion)
 TEST_F(SaveBookTest, ExistingFileIsReplacedOnlyAfterYes)
 {
     // Picked from the list, with its extension in capitals: no second ".txt".
-    const QString existing = QStringLiteral("/books/book.TXT");
+    const markup::FileName existing = "/books/book.TXT";
     writer.files[existing] = "old";
     dialog.chosen = existing;
 
@@ -113,8 +116,8 @@ TEST_F(SaveBookTest, ExistingFileIsReplacedOnlyAfterYes)
 
 TEST_F(SaveBookTest, TheQuestionIsAboutTheNameWithTxt)
 {
-    const QString chosen = QStringLiteral("/books/book");
-    const QString written = QStringLiteral("/books/book.txt");
+    const markup::FileName chosen = "/books/book";
+    const markup::FileName written = "/books/book.txt";
     // "book" itself is there, but the save writes "book.txt", which is not.
     writer.files[chosen] = "another file";
     dialog.chosen = chosen;
@@ -130,8 +133,8 @@ TEST_F(SaveBookTest, TheQuestionIsAboutTheNameWithTxt)
 
 TEST_F(SaveBookTest, FailureReachesTheCallerWithItsMessage)
 {
-    dialog.chosen = QStringLiteral("/books/book");
-    writer.refused = QStringLiteral("/books/book.txt");
+    dialog.chosen = "/books/book";
+    writer.refused = "/books/book.txt";
     try {
         save("text");
         ADD_FAILURE() << "the failed write was taken for a save";

@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,45 @@
 #include <ostream>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 
 namespace {
 
-using platform::AtomicBookFile;
 using platform::BookFileError;
-using platform::WriteBookFile;
+
+// The file-system bytes of a name, as the window hands them on.
+std::string Native(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+void WriteBookFile(const QString &path, std::string_view bytes)
+{
+    platform::WriteBookFile(Native(path), bytes);
+}
+
+class AtomicBookFile : public platform::AtomicBookFile
+{
+public:
+    explicit AtomicBookFile(const QString &path)
+        : platform::AtomicBookFile(Native(path))
+    {}
+};
 
 constexpr uid_t kNobody = 65534;
 
@@ -66,6 +95,21 @@ long NameMax(const QString &folder)
 QString NameOfBytes(long bytes)
 {
     return QString(bytes - 4, u'n') + QStringLiteral(".txt");
+}
+
+// A socket file at the path, left when the socket is closed.
+void BindSocket(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(std::size_t(name.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    ::close(fd);
 }
 
 TEST(AtomicBookFileTest, WritesExactlyTheBytes)
@@ -128,6 +172,8 @@ TEST(AtomicBookFileTest, TheOldBookStaysUntilTheCommit)
         AtomicBookFile written(file);
         written.write("new");
         EXPECT_EQ(TempFolder::read(file), "old");
+        // The new file has no name yet, so a kill now would leave nothing.
+        EXPECT_EQ(folder.snapshot().size(), 1u) << "the new file has a name before the commit";
         written.commit();
     }
     EXPECT_EQ(TempFolder::read(file), "new");
@@ -139,6 +185,22 @@ TEST(AtomicBookFileTest, TheOldBookStaysUntilTheCommit)
         abandoned.write("newer");
     }
     EXPECT_EQ(folder.snapshot(), before);
+}
+
+TEST(AtomicBookFileTest, TheNewBookKeepsThePermissionsOfTheOld)
+{
+    TempFolder folder;
+    const QString file = folder.path(QStringLiteral("book.txt"));
+    TempFolder::write(file, "old");
+    // The set-group-ID bit is not carried over to a file the save made.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 02640), 0);
+    WriteBookFile(file, "new");
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(TempFolder::read(file), "new");
 }
 
 struct CreateFailureCase
@@ -202,12 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
         CreateFailureCase{"NameTooLong",
                           [](TempFolder &f) { return f.path(NameOfBytes(NameMax(f.root()) + 1)); },
                           "File name too long"},
-        // The longest name takes a new book, but the new file that is to
-        // replace an existing one bears the name and seven more bytes.
-        CreateFailureCase{
-            "LongestNameOverAnExistingBook",
-            [](TempFolder &f) { return WithOldBook(f, NameOfBytes(NameMax(f.root()))); },
-            "File name too long"},
         // Read-only by its permission bits: refused for root as well, and the
         // old content stays although the folder would allow a replacement.
         CreateFailureCase{"ReadOnlyTarget",
@@ -225,15 +281,78 @@ INSTANTIATE_TEST_SUITE_P(
                               QFile::link(file, link);
                               return link;
                           },
-                          "Permission denied"}),
+                          "Permission denied"},
+        // Only a regular file is a book: a save would replace a pipe, a
+        // socket or a device by one, or block on the pipe.
+        CreateFailureCase{"TargetIsANamedPipe",
+                          [](TempFolder &f) {
+                              const QString fifo = f.path(QStringLiteral("book.txt"));
+                              EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+                              return fifo;
+                          },
+                          "It is a named pipe, not a regular file"},
+        CreateFailureCase{"TargetIsALinkToANamedPipe",
+                          [](TempFolder &f) {
+                              const QString fifo = f.path(QStringLiteral("pipe"));
+                              EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+                              const QString link = f.path(QStringLiteral("book.txt"));
+                              QFile::link(fifo, link);
+                              return link;
+                          },
+                          "It is a named pipe, not a regular file"},
+        CreateFailureCase{"TargetIsASocket",
+                          [](TempFolder &f) {
+                              const QString socket = f.path(QStringLiteral("book.txt"));
+                              BindSocket(socket);
+                              return socket;
+                          },
+                          "It is a socket, not a regular file"},
+        CreateFailureCase{"LinksGoRound",
+                          [](TempFolder &f) {
+                              const QString link = f.path(QStringLiteral("book.txt"));
+                              QFile::link(link, link);
+                              return link;
+                          },
+                          "Too many levels of symbolic links"}),
     CaseName());
 
-TEST(AtomicBookFileTest, TheLongestNameTakesANewBook)
+// A device under the name, as root sees it: the rename would have replaced
+// /dev/null itself by a regular file.
+TEST(AtomicBookFileTest, ADeviceOrALinkToOneIsRefusedAndStaysADevice)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root could replace /dev/null";
+    }
+    TempFolder folder;
+    const QString link = folder.path(QStringLiteral("book.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), link));
+    for (const QString &target : {QStringLiteral("/dev/null"), link}) {
+        try {
+            WriteBookFile(target, "new text");
+            ADD_FAILURE() << "saved under " << target.toStdString();
+        } catch (const BookFileError &error) {
+            EXPECT_EQ(error.what(), CannotCreate(target, "It is a device, not a regular file"));
+        }
+    }
+    struct stat device
+    {
+    };
+    ASSERT_EQ(::stat("/dev/null", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode)) << "/dev/null was replaced";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(folder.snapshot().size(), 1u);
+}
+
+// The new file's temporary name does not grow with the book's: the longest
+// name the folder takes is saved, also over an existing book.
+TEST(AtomicBookFileTest, TheLongestNameTakesANewBookAndReplacesAnOldOne)
 {
     TempFolder folder;
     const QString file = folder.path(NameOfBytes(NameMax(folder.root())));
     WriteBookFile(file, "text");
     EXPECT_EQ(TempFolder::read(file), "text");
+    WriteBookFile(file, "new text");
+    EXPECT_EQ(TempFolder::read(file), "new text");
     EXPECT_EQ(folder.snapshot().size(), 1u);
 }
 
@@ -377,6 +496,82 @@ TEST(AtomicBookFileTest, FolderTurningReadOnlyBeforeTheRenameKeepsTheOldBook)
     EXPECT_EQ(folder.snapshot(), before) << "the old book changed or a temporary file was left";
 }
 
+// Makes every open with O_TMPFILE fail with EOPNOTSUPP in this process, as
+// on a file system without unnamed files (FAT on a memory stick, for one).
+bool RefuseUnnamedFiles()
+{
+    constexpr auto kTmpFileBit = std::uint32_t(O_TMPFILE & ~O_DIRECTORY);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 3),
+        // The flags, the third argument; their low half on this machine.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + 2 * sizeof(__u64)),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTmpFileBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+std::size_t EntriesIn(const QString &folder)
+{
+    return std::size_t(
+        QDir(folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .size());
+}
+
+// Where the folder's file system has no unnamed files, the new book is
+// written under a temporary name of its own beside the old, which goes again
+// whether the save succeeds or fails.
+TEST(AtomicBookFileTest, WithoutUnnamedFilesANamedTemporaryFileIsUsedAndRemoved)
+{
+    TempFolder folder;
+    const QString file = folder.path(QStringLiteral("book.txt"));
+    TempFolder::write(file, "old");
+    const std::string text(100000, 'b');
+
+    const int saved = RunInChild([&] {
+        if (!RefuseUnnamedFiles()) {
+            return int(kSkipped);
+        }
+        AtomicBookFile book(file);
+        book.write(text);
+        // The temporary file is there, under a name of its own.
+        if (EntriesIn(folder.root()) != 2) {
+            return int(kOtherError);
+        }
+        book.commit();
+        return int(kSaved);
+    });
+    if (saved == kSkipped) {
+        GTEST_SKIP() << "cannot install a system call filter";
+    }
+    EXPECT_EQ(saved, kSaved) << "no named temporary file was used";
+    EXPECT_EQ(TempFolder::read(file), text);
+    EXPECT_EQ(folder.snapshot().size(), 1u) << "a temporary file was left";
+
+    const auto before = folder.snapshot();
+    const int refused = RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (!RefuseUnnamedFiles() || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return int(kSkipped);
+        }
+        try {
+            WriteBookFile(file, text);
+            return int(kSaved);
+        } catch (const BookFileError &error) {
+            return int(std::string(error.what()) == "Stream write error" ? kExpectedError
+                                                                         : kOtherError);
+        }
+    });
+    EXPECT_EQ(refused, kExpectedError);
+    EXPECT_EQ(folder.snapshot(), before) << "the old book changed or a temporary file was left";
+}
+
 struct ExistsCase
 {
     const char *name;
@@ -398,7 +593,7 @@ TEST_P(BookFileExistsTest, TellsWhetherASaveWouldReplaceSomething)
 {
     const ExistsCase &c = GetParam();
     TempFolder folder;
-    EXPECT_EQ(platform::BookFileExists(c.prepare(folder)), c.exists);
+    EXPECT_EQ(platform::BookFileExists(Native(c.prepare(folder))), c.exists);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 #include "Cp1251.h"
+#include "Cp1251Table.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstdint>
@@ -154,25 +156,26 @@ TEST(Cp1251, LossyEncodingWritesOneQuestionMarkPerCharacter)
     }
 }
 
-TEST(Cp1251Table, IsUsableWithThisQt)
+// The markup's table, which the command line encodes and decodes with, and
+// Qt's codec, which the window uses, must agree on every byte and every
+// Unicode scalar: the same chapter makes the same book either way.
+TEST(Cp1251Table, DecodesEveryByteAsQtsCodecDoes)
 {
-    EXPECT_EQ(Cp1251CodecProblem(), std::nullopt);
-}
-
-TEST(Cp1251Table, DecodesEveryByteAsTheCodecDoes)
-{
-    const QString decoded = DecodeCp1251(allBytes());
+    QStringDecoder decoder("windows-1251", QStringConverter::Flag::Stateless);
+    const std::string bytes = allBytes();
+    const QString decoded = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    ASSERT_FALSE(decoder.hasError());
     ASSERT_EQ(decoded.size(), 256);
     for (int byte = 0; byte < 256; ++byte) {
         const char16_t character = decoded[byte].unicode();
-        EXPECT_EQ(Cp1251().characterFor(static_cast<unsigned char>(byte)), character) << byte;
-        EXPECT_EQ(Cp1251().byteFor(character), static_cast<unsigned char>(byte)) << byte;
+        EXPECT_EQ(markup::Cp1251().characterFor(static_cast<unsigned char>(byte)), character)
+            << byte;
+        EXPECT_EQ(markup::Cp1251().byteFor(character), static_cast<unsigned char>(byte)) << byte;
     }
+    // The byte that Microsoft's table leaves without a character.
+    EXPECT_EQ(markup::Cp1251().characterFor(0x98), u'\u0098');
 }
 
-// The table is what the command line encodes with, the codec what the window
-// saves with: for every code point they must give the same byte or both
-// refuse.
 TEST(Cp1251Table, AgreesWithQtsEncoderOnEveryCodePoint)
 {
     int held = 0;
@@ -185,25 +188,48 @@ TEST(Cp1251Table, AgreesWithQtsEncoderOnEveryCodePoint)
         const QString text = QString::fromUcs4(&codePoint, 1);
         const QByteArray encoded = encoder.encode(text);
         const bool accepted = !encoder.hasError() && encoded.size() == 1;
-        const std::optional<unsigned char> byte = Cp1251().byteFor(codePoint);
+        const std::optional<unsigned char> byte = markup::Cp1251().byteFor(codePoint);
         ASSERT_EQ(byte.has_value(), accepted) << "U+" << std::hex << std::uint32_t(codePoint);
         if (byte) {
             ASSERT_EQ(static_cast<unsigned char>(encoded[0]), *byte)
                 << "U+" << std::hex << std::uint32_t(codePoint);
+            if (codePoint >= 0x80) {
+                EXPECT_EQ(markup::Cp1251().nonAsciiByte(char16_t(codePoint)), *byte);
+            }
             ++held;
+        } else if (codePoint >= 0x80 && codePoint <= 0xFFFF) {
+            EXPECT_EQ(markup::Cp1251().nonAsciiByte(char16_t(codePoint)), 0)
+                << "U+" << std::hex << std::uint32_t(codePoint);
         }
     }
     EXPECT_EQ(held, 256);
 }
 
-TEST(Cp1251Table, RefusesACodecThatIsMissingOrNotOneBytePerCharacter)
+TEST(Cp1251CodecProblem, NoneWithThisQt)
 {
-    for (const char *name : {"no-such-codec", "UTF-8", "UTF-16"}) {
-        try {
-            const Cp1251Table table(name);
-            ADD_FAILURE() << name << " accepted";
-        } catch (const Cp1251Unavailable &error) {
-            EXPECT_NE(std::string(error.what()).find("ICU"), std::string::npos) << error.what();
-        }
+    EXPECT_EQ(Cp1251CodecProblem(), std::nullopt);
+}
+
+// The window's start-up check refuses a codec that is missing, is not one
+// byte per character, or is another single-byte code page than the table.
+TEST(Cp1251CodecProblem, FoundInACodecThatIsMissingOrDiffersFromTheTable)
+{
+    struct Case
+    {
+        const char *codec;
+        const char *problem;
+    };
+    const Case cases[] = {
+        {"no-such-codec", "is missing"},
+        {"UTF-8", "does not decode every byte to one character"},
+        {"UTF-16", "does not decode every byte to one character"},
+        {"ISO-8859-5", "decodes byte 128 unexpectedly"},
+        {"windows-1252", "decodes byte 128 unexpectedly"},
+    };
+    for (const Case &c : cases) {
+        const std::optional<std::string> problem = Cp1251CodecProblem(c.codec);
+        ASSERT_TRUE(problem.has_value()) << c.codec << " accepted";
+        EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+        EXPECT_NE(problem->find("ICU"), std::string::npos) << *problem;
     }
 }

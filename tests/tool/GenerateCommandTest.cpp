@@ -8,7 +8,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -336,5 +341,79 @@ TEST_F(GenerateCommand, ReportsAnInputThatShrinksWhileItIsRead)
     EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
     EXPECT_TRUE(Book("T", "A", std::string(size / 4, 'x')).starts_with(run.out));
 }
+
+// Killed with SIGKILL while it writes a 64 MiB book with --output: the old
+// book or the new one is there, never a part of one, and nothing beside it.
+// The source comes through a pipe, so that the kill lands where the row
+// says: once the pipe has taken a write, the program has read all but the
+// pipe's buffer of it.
+struct KillCase
+{
+    const char *name;
+    std::size_t sentBeforeKill;
+};
+
+class KilledGeneration : public testing::TestWithParam<KillCase>
+{
+};
+
+TEST_P(KilledGeneration, LeavesTheOldBookOrTheNewOneAndNothingBeside)
+{
+    constexpr std::size_t kSource = std::size_t{64} << 20;
+    const KillCase &c = GetParam();
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("book.txt"));
+    WriteBytes(book, "the old book");
+    const std::string output = Utf8(book);
+    const std::string source(kSource, 'k');
+
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::close(input[0]);
+        ::close(input[1]);
+        ::execl(LEAFSMITH_MARKUP_TOOL, LEAFSMITH_MARKUP_TOOL, "generate", "--raw", "--title", "T",
+                "--author", "A", "--output", output.c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::size_t sent = 0;
+    while (sent < c.sentBeforeKill) {
+        const ssize_t put = ::write(input[1], source.data() + sent, c.sentBeforeKill - sent);
+        if (put <= 0)
+            break;
+        sent += std::size_t(put);
+    }
+    EXPECT_EQ(sent, c.sentBeforeKill) << "the program stopped reading";
+    if (sent == kSource)
+        ::close(input[1]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (sent != kSource)
+        ::close(input[1]);
+    std::signal(SIGPIPE, previous);
+
+    EXPECT_EQ(FolderEntries(folder.path()), QStringList{QStringLiteral("book.txt")});
+    const std::string left = ReadBytes(book);
+    if (sent < kSource) {
+        EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(left, "the old book");
+    } else {
+        EXPECT_TRUE(left == "the old book" || left == Book("T", "A", source))
+            << left.size() << " bytes in the book";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KilledGeneration,
+                         testing::Values(KillCase{"BeforeItsFirstWrite", 0},
+                                         KillCase{"AfterOneMebibyte", std::size_t{1} << 20},
+                                         KillCase{"HalfWay", std::size_t{32} << 20},
+                                         KillCase{"AsTheSourceEnds", std::size_t{64} << 20}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "CommandError.h"
 
-#include "Cp1251.h"
+#include "Cp1251Table.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using cli::Utf8Converter;
 std::string Convert(std::string_view text, LineBreaks lineBreaks,
                     const std::vector<std::size_t> &sliceLengths = {})
 {
-    Utf8Converter converter(platform::Cp1251(), "input", lineBreaks);
+    Utf8Converter converter(markup::Cp1251(), "input", lineBreaks);
     std::string out(Utf8Converter::MaxOutput(text.size()), '\0');
     char *end = out.data();
     for (const std::size_t length : sliceLengths) {

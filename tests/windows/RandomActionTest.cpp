@@ -10,9 +10,9 @@
 // The run is seeded: a failure names its seed and action, and
 // LEAFSMITH_RANDOM_SEED replays it; LEAFSMITH_RANDOM_ACTIONS sets the count.
 
-#include "BookFile.h"
 #include "BookText.h"
 #include "Cp1251.h"
+#include "MarkupBridge.h"
 #include "MemoText.h"
 #include "SpeedButton.h"
 #include "Tags.h"
@@ -1013,7 +1013,7 @@ private:
         const bool yes = chance(50);
         const std::optional<QString> chosen =
             kind == 1 ? std::nullopt : std::optional(m_folder.filePath(pick(names)));
-        const QString target = chosen ? markup::FinalFileName(*chosen) : QString();
+        const QString target = chosen ? windows::FinalFileName(*chosen) : QString();
         note(QStringLiteral("Save as %1, answering %2")
                  .arg(chosen ? *chosen : QStringLiteral("<cancel>"),
                       yes ? QStringLiteral("Yes") : QStringLiteral("No")));

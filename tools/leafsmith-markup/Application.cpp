@@ -9,8 +9,6 @@
 #include "Streams.h"
 #include "Usage.h"
 
-#include "Cp1251.h"
-
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -62,17 +60,8 @@ int Execute(const UsageError &error)
     return kExitUsage;
 }
 
-// The commands that make windows-1251 text need Qt's codec, which a Qt
-// built without ICU lacks: better said at once than found out part-way.
-void RequireCodec()
-{
-    if (const std::optional<std::string> problem = platform::Cp1251CodecProblem())
-        throw CommandError(*problem);
-}
-
 int Execute(const GenerateRequest &request)
 {
-    RequireCodec();
     SourceFile source(request.inputPath);
     if (request.outputPath) {
         OutputFile output(*request.outputPath);
@@ -86,7 +75,6 @@ int Execute(const GenerateRequest &request)
 
 int Execute(const TagRequest &request)
 {
-    RequireCodec();
     WriteToStandardOutput(BuildTagText(request));
     return kExitSuccess;
 }

@@ -8,7 +8,7 @@
 #include "Utf8Converter.h"
 
 #include "BookText.h"
-#include "Cp1251.h"
+#include "Cp1251Table.h"
 #include "Tags.h"
 
 #include <algorithm>
@@ -172,7 +172,7 @@ void GenerateBook(const GenerateRequest &request, ByteSource &source, BookOutput
         request.raw ? request.author : Utf8ToCp1251(request.author, "author");
     std::optional<Utf8Converter> converter;
     if (!request.raw)
-        converter.emplace(platform::Cp1251(), "input", LineBreaks::Book);
+        converter.emplace(markup::Cp1251(), "input", LineBreaks::Book);
 
     output.open();
     BookBuffer book(output, Utf8Converter::MaxOutput(kSliceBytes));

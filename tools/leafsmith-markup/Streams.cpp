@@ -5,6 +5,13 @@
 
 #include "CommandError.h"
 
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace cli {
 
 namespace {
@@ -12,53 +19,79 @@ namespace {
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 
-std::string Utf8(const QString &text)
+std::string SystemWords(int error)
 {
-    return text.toStdString();
+    return std::error_code(error, std::generic_category()).message();
 }
 
-void OpenStandardOutput(QFile &out)
+[[noreturn]] void FailStandardOutput(int error)
 {
-    if (!out.open(kStandardOutput, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                  QFileDevice::DontCloseHandle)) {
-        throw CommandError("cannot write to standard output: " + Utf8(out.errorString()));
+    throw CommandError("cannot write to standard output: " + SystemWords(error));
+}
+
+void OpenStandardOutput()
+{
+    if (::fcntl(kStandardOutput, F_GETFD) < 0)
+        FailStandardOutput(errno);
+}
+
+// Every byte, or the system's reason why not: a short write is followed up
+// until the system says why it stopped.
+void Write(markup::TextView bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(kStandardOutput, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            FailStandardOutput(written < 0 ? errno : EIO);
+        bytes.remove_prefix(std::size_t(written));
     }
-}
-
-void Write(QFile &out, markup::TextView bytes)
-{
-    const auto size = static_cast<qint64>(bytes.size());
-    if (size > 0 && out.write(bytes.data(), size) != size)
-        throw CommandError("cannot write to standard output: " + Utf8(out.errorString()));
 }
 
 } // namespace
 
 SourceFile::SourceFile(const std::optional<std::string> &path)
 {
-    // Unbuffered: reads go straight into the caller's slice, not through Qt's.
-    const QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
-    bool opened = false;
     if (path) {
-        m_file.setFileName(QFile::decodeName(path->c_str()));
-        m_name = u'"' + m_file.fileName() + u'"';
-        opened = m_file.open(mode);
+        m_name = '"' + *path + '"';
+        m_fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            fail(SystemWords(errno));
+        m_ownsFd = true;
     } else {
-        m_name = QStringLiteral("standard input");
-        opened = m_file.open(kStandardInput, mode, QFileDevice::DontCloseHandle);
+        m_name = "standard input";
+        m_fd = kStandardInput;
     }
-    if (!opened)
-        fail(Utf8(m_file.errorString()));
+    struct stat status
+    {
+    };
+    if (::fstat(m_fd, &status) != 0)
+        fail(SystemWords(errno));
+    // A folder opens, but reads nothing.
+    if (path && S_ISDIR(status.st_mode))
+        fail("file to open is a directory");
     // Pipes and terminals have no size to hold them to.
-    if (!m_file.isSequential())
-        m_expected = m_file.size() - m_file.pos();
+    if (S_ISREG(status.st_mode)) {
+        const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+        m_expected = std::int64_t(status.st_size) - std::int64_t(position < 0 ? 0 : position);
+    }
+}
+
+SourceFile::~SourceFile()
+{
+    if (m_ownsFd)
+        ::close(m_fd);
 }
 
 std::size_t SourceFile::read(char *buffer, std::size_t capacity)
 {
-    const qint64 count = m_file.read(buffer, static_cast<qint64>(capacity));
+    ssize_t count = 0;
+    do {
+        count = ::read(m_fd, buffer, capacity);
+    } while (count < 0 && errno == EINTR);
     if (count < 0)
-        fail(Utf8(m_file.errorString()));
+        fail(SystemWords(errno));
     m_read += count;
     if (count == 0 && m_expected && m_read < *m_expected) {
         fail("it ended after " + std::to_string(m_read) + " of its " + std::to_string(*m_expected) +
@@ -69,23 +102,23 @@ std::size_t SourceFile::read(char *buffer, std::size_t capacity)
 
 void SourceFile::fail(const std::string &why) const
 {
-    throw CommandError("cannot read " + Utf8(m_name) + ": " + why);
+    throw CommandError("cannot read " + m_name + ": " + why);
 }
 
 void StandardOutput::open()
 {
-    OpenStandardOutput(m_out);
+    OpenStandardOutput();
 }
 
 void StandardOutput::write(markup::TextView bytes)
 {
-    Write(m_out, bytes);
+    Write(bytes);
 }
 
 void OutputFile::open()
 {
     try {
-        m_writer.emplace(QFile::decodeName(m_path.c_str()));
+        m_writer.emplace(m_path);
     } catch (const platform::BookFileError &error) {
         throw CommandError(error.what());
     }
@@ -111,9 +144,8 @@ void OutputFile::finish()
 
 void WriteToStandardOutput(markup::TextView bytes)
 {
-    QFile out;
-    OpenStandardOutput(out);
-    Write(out, bytes);
+    OpenStandardOutput();
+    Write(bytes);
 }
 
 } // namespace cli

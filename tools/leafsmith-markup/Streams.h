@@ -7,9 +7,8 @@
 
 #include "AtomicBookFile.h"
 
-#include <QFile>
-
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -44,17 +43,22 @@ class SourceFile : public ByteSource
 public:
     // Throws CommandError when the source cannot be opened.
     explicit SourceFile(const std::optional<std::string> &path);
+    ~SourceFile() override;
+    SourceFile(const SourceFile &) = delete;
+    SourceFile &operator=(const SourceFile &) = delete;
+
     std::size_t read(char *buffer, std::size_t capacity) override;
 
 private:
     [[noreturn]] void fail(const std::string &why) const;
 
-    QFile m_file;
-    QString m_name;
+    int m_fd = -1;
+    bool m_ownsFd = false; // standard input stays open
+    std::string m_name;
     // What a regular file still held when it was opened; reading must get
     // all of it.
-    std::optional<qint64> m_expected;
-    qint64 m_read = 0;
+    std::optional<std::int64_t> m_expected;
+    std::int64_t m_read = 0;
 };
 
 // The book as it is made; a failure part-way leaves what was written.
@@ -64,9 +68,6 @@ public:
     void open() override;
     void write(markup::TextView bytes) override;
     void finish() override {}
-
-private:
-    QFile m_out;
 };
 
 // Exactly the named file, replaced only once the whole book is written and

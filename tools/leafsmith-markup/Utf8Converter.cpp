@@ -114,7 +114,7 @@ std::string Hex(const char *format, unsigned value)
 
 } // namespace
 
-Utf8Converter::Utf8Converter(const platform::Cp1251Table &table, std::string what,
+Utf8Converter::Utf8Converter(const markup::Cp1251Table &table, std::string what,
                              LineBreaks lineBreaks)
     : m_table(table)
     , m_what(std::move(what))

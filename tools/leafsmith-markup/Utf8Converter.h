@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "Cp1251.h"
+#include "Cp1251Table.h"
 
 #include <array>
 #include <cstddef>
@@ -35,7 +35,7 @@ class Utf8Converter
 {
 public:
     // `what` names the text in error messages ("title", "input", ...).
-    Utf8Converter(const platform::Cp1251Table &table, std::string what, LineBreaks lineBreaks);
+    Utf8Converter(const markup::Cp1251Table &table, std::string what, LineBreaks lineBreaks);
 
     // The most bytes convert() writes for a slice of `sliceBytes` bytes.
     static std::size_t MaxOutput(std::size_t sliceBytes);
@@ -71,7 +71,7 @@ private:
     [[noreturn]] void failInvalid(unsigned char byte, Position position) const;
     [[noreturn]] void failUnrepresentable(char32_t codePoint, Position position) const;
 
-    const platform::Cp1251Table &m_table;
+    const markup::Cp1251Table &m_table;
     std::string m_what;
     LineBreaks m_lineBreaks;
 
