@@ -5,10 +5,11 @@
 // fuzzed length so that slices end anywhere, inside a character or between
 // CR and LF: raw mode is the book text of the bytes as they stand; otherwise
 // the UTF-8 inputs come out as the same book text in windows-1251 with every
-// lone LF of the source made CR LF, or the command fails with the message
-// that names the text, the first culprit and its line and column. An empty
-// source, or outside raw mode a byte order mark alone, is nothing to process
-// and opens no output.
+// line break of the source (CR LF, a lone CR or LF, U+2028, U+2029) made
+// CR LF, or the command fails with the message that names the text, the
+// first culprit and its line and column. The title and the author keep their
+// first line in both modes. An empty source, or outside raw mode a byte order
+// mark alone, is nothing to process and opens no output.
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
@@ -73,19 +74,38 @@ struct RecordedOutput : cli::BookOutput
     std::string text;
 };
 
-// Every LF that does not follow a CR gets one put in front of it.
-markup::Text NaiveLineFeeds(markup::TextView text)
+constexpr std::string_view kLineSeparator = "\xE2\x80\xA8";
+constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
+
+// Each CR LF, lone CR, lone LF, U+2028 and U+2029 of UTF-8 text made CR LF.
+markup::Text NaiveLineBreaks(std::string_view text)
 {
     markup::Text converted;
-    char previous = '\0';
-    for (const char byte : text) {
-        if (byte == markup::kLf && previous != markup::kCr) {
-            converted += markup::kCr;
+    while (!text.empty()) {
+        std::size_t taken = 1;
+        if (text.starts_with("\r\n")) {
+            taken = 2;
+        } else if (text.starts_with(kLineSeparator) || text.starts_with(kParagraphSeparator)) {
+            taken = 3;
+        } else if (text[0] != '\r' && text[0] != '\n') {
+            converted += text[0];
+            text.remove_prefix(1);
+            continue;
         }
-        converted += byte;
-        previous = byte;
+        converted += "\r\n";
+        text.remove_prefix(taken);
     }
     return converted;
+}
+
+// The bytes before the first of the given line breaks.
+std::string_view NaiveFirstLine(std::string_view text, bool utf8)
+{
+    std::size_t end = text.find_first_of("\r\n");
+    if (utf8) {
+        end = std::min({end, text.find(kLineSeparator), text.find(kParagraphSeparator)});
+    }
+    return text.substr(0, std::min(end, text.size()));
 }
 
 markup::Text NaiveBook(markup::TextView title, markup::TextView author, markup::TextView source)
@@ -126,6 +146,10 @@ std::optional<std::string> ExpectedFailure(std::string_view text, std::string_vi
     const std::string subject = "the " + std::string(what) + " ";
     for (std::size_t i = 0; i < decoding.codePoints.size(); ++i) {
         const char32_t codePoint = decoding.codePoints[i];
+        // In the source U+2028 and U+2029 are line breaks; elsewhere they
+        // end the first line, and nothing after it is looked at.
+        if (codePoint == U'\u2028' || codePoint == U'\u2029')
+            continue;
         if (!platform::IsCp1251Representable(codePoint)) {
             const std::vector<char32_t> before(decoding.codePoints.begin(),
                                                decoding.codePoints.begin() + std::ptrdiff_t(i));
@@ -165,16 +189,18 @@ void CheckGenerate(const cli::GenerateRequest &request, std::string_view source,
         FUZZ_FAIL("an empty source must end the command");
     }
 
+    const std::string_view title = NaiveFirstLine(request.title, !request.raw);
+    const std::string_view author = NaiveFirstLine(request.author, !request.raw);
     if (request.raw) {
         cli::GenerateBook(request, chopped, output);
         FUZZ_CHECK(output.finished);
-        FUZZ_CHECK(output.text == NaiveBook(request.title, request.author, source));
+        FUZZ_CHECK(output.text == NaiveBook(title, author, source));
         return;
     }
 
-    std::optional<std::string> failure = ExpectedFailure(request.title, "title");
+    std::optional<std::string> failure = ExpectedFailure(title, "title");
     if (!failure) {
-        failure = ExpectedFailure(request.author, "author");
+        failure = ExpectedFailure(author, "author");
     }
     const bool titleOrAuthorFails = failure.has_value();
     if (!failure) {
@@ -187,8 +213,8 @@ void CheckGenerate(const cli::GenerateRequest &request, std::string_view source,
         // Built on the UTF-8 bytes, which keep every ASCII character where it
         // was, then decoded: the same characters as the windows-1251 result.
         const markup::Text utf8Book =
-            NaiveBook(WithoutByteOrderMark(request.title), WithoutByteOrderMark(request.author),
-                      NaiveLineFeeds(WithoutByteOrderMark(source)));
+            NaiveBook(WithoutByteOrderMark(title), WithoutByteOrderMark(author),
+                      NaiveLineBreaks(WithoutByteOrderMark(source)));
         FUZZ_CHECK(platform::DecodeCp1251(output.text) == QString::fromStdString(utf8Book));
     } catch (const cli::NothingToProcess &) {
         FUZZ_FAIL("a source with text has something to process");

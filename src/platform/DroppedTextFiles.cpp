@@ -4,18 +4,143 @@
 #include "DroppedTextFiles.h"
 
 #include "Cp1251.h"
+#include "LineBreaks.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <optional>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A dropped file that passed the look before reading.
+struct FileToRead
+{
+    QString path;
+    QByteArray nativePath;
+    std::int64_t size = 0;
+};
+
+// Closes a descriptor when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+DropRefusal Refuse(const QString &fileName, const QString &reason)
+{
+    return DropRefusal{fileName, reason};
+}
+
+DropRefusal RefuseUnreadable(const QString &path, int error)
+{
+    return Refuse(path,
+                  QStringLiteral("файл не удалось прочитать: %1.").arg(qt_error_string(error)));
+}
+
+// Why a file of this type is not read, or nothing for a regular file. A
+// named pipe would block the window until something writes into it, and a
+// device may never end; neither is a text.
+std::optional<QString> WhyNotRegular(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return QStringLiteral("это папка, а не файл.");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("это именованный канал, а не обычный файл.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("это устройство, а не обычный файл.");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("это сокет, а не обычный файл.");
+    return QStringLiteral("это не обычный файл.");
+}
+
+// Looks at a dropped address without opening anything: what it names, once
+// links are followed, and how large that is.
+std::variant<FileToRead, DropRefusal> Examine(const QUrl &url)
+{
+    if (!url.isLocalFile() || !url.host().isEmpty()) {
+        return Refuse(url.toDisplayString(), QStringLiteral("это не файл на этом компьютере."));
+    }
+    FileToRead file{url.toLocalFile(), {}, 0};
+    file.nativePath = QFile::encodeName(file.path);
+    struct stat status
+    {
+    };
+    if (::stat(file.nativePath.constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Refuse(file.path, QStringLiteral("такого файла нет."));
+        return RefuseUnreadable(file.path, errno);
+    }
+    if (const std::optional<QString> why = WhyNotRegular(status.st_mode))
+        return Refuse(file.path, *why);
+    file.size = status.st_size;
+    return file;
+}
+
+// The file's bytes: its size as it was examined, and one byte more to see
+// whether it grew since.
+std::variant<std::string, DropRefusal> ReadBytes(const FileToRead &file)
+{
+    // Non-blocking, should the name have become a named pipe since it was
+    // examined; the type is checked again on what was opened.
+    const Descriptor fd(
+        ::open(file.nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return RefuseUnreadable(file.path, errno);
+    struct stat status
+    {
+    };
+    if (::fstat(fd.get(), &status) != 0)
+        return RefuseUnreadable(file.path, errno);
+    if (const std::optional<QString> why = WhyNotRegular(status.st_mode))
+        return Refuse(file.path, *why);
+
+    std::string bytes(static_cast<std::size_t>(file.size) + 1, '\0');
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+        const ssize_t count = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return RefuseUnreadable(file.path, errno);
+        }
+        if (count == 0)
+            break;
+        size += static_cast<std::size_t>(count);
+    }
+    if (size > static_cast<std::size_t>(file.size))
+        return Refuse(file.path, QStringLiteral("файл меняется, пока его читают."));
+    bytes.resize(size);
+    return bytes;
+}
 
 // The text of valid UTF-8 bytes, or nullopt when they are not valid UTF-8.
 std::optional<QString> DecodeUtf8(QByteArrayView bytes)
@@ -45,72 +170,48 @@ std::int64_t CountUnrepresentable(QStringView text)
     return count;
 }
 
-// A lone LF becomes CR LF; CR LF and a lone CR stay as they are.
-std::string WithCrLf(std::string_view bytes)
+DroppedText TextOf(std::string bytes)
 {
-    std::string result;
-    result.reserve(bytes.size() + bytes.size() / 32);
-    char previous = 0;
-    for (const char byte : bytes) {
-        if (byte == '\n' && previous != '\r') {
-            result += '\r';
-        }
-        result += byte;
-        previous = byte;
-    }
-    return result;
-}
-
-DropRefusal Refuse(const QString &fileName, const QString &reason)
-{
-    return DropRefusal{fileName, reason};
-}
-
-std::variant<DroppedText, DropRefusal> ReadOne(const QUrl &url)
-{
-    if (!url.isLocalFile() || !url.host().isEmpty()) {
-        return Refuse(url.toDisplayString(), QStringLiteral("это не файл на этом компьютере."));
-    }
-    const QString path = url.toLocalFile();
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        return Refuse(path, QStringLiteral("это папка, а не файл."));
-    }
-    if (!info.exists()) {
-        return Refuse(path, QStringLiteral("такого файла нет."));
-    }
-    if (info.size() > kLargestDroppedFile) {
-        return Refuse(path, QStringLiteral("файл больше 64 МиБ."));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Refuse(path,
-                      QStringLiteral("файл не удалось прочитать: %1.").arg(file.errorString()));
-    }
-    // A file that grows after the size was checked is still read no further
-    // than the limit allows.
-    const QByteArray bytes = file.read(kLargestDroppedFile + 1);
-    if (file.error() != QFileDevice::NoError) {
-        return Refuse(path,
-                      QStringLiteral("файл не удалось прочитать: %1.").arg(file.errorString()));
-    }
-    if (bytes.size() > kLargestDroppedFile) {
-        return Refuse(path, QStringLiteral("файл больше 64 МиБ."));
-    }
-
-    DroppedText text;
-    QByteArrayView content(bytes);
-    if (content.startsWith(QByteArrayView(kByteOrderMark.data(), kByteOrderMark.size()))) {
-        content = content.sliced(kByteOrderMark.size());
-    }
-    if (const std::optional<QString> unicode = DecodeUtf8(content)) {
-        text.replaced = CountUnrepresentable(*unicode);
-        text.bytes = WithCrLf(EncodeCp1251Lossy(*unicode));
-    } else {
+    std::string_view content(bytes);
+    if (content.starts_with(kByteOrderMark))
+        content.remove_prefix(kByteOrderMark.size());
+    std::optional<QString> unicode =
+        DecodeUtf8(QByteArrayView(content.data(), qsizetype(content.size())));
+    if (!unicode) {
         // Not UTF-8: the bytes are windows-1251 already, every one a character.
-        text.bytes = WithCrLf(std::string_view(bytes.constData(), bytes.size()));
+        return DroppedText{markup::WithCrLfLineBreaks(markup::TextView(bytes)), 0};
     }
-    return text;
+    // Each copy goes as soon as the next one is made: a file may be large.
+    bytes = {};
+    const std::u16string lines = markup::WithCrLfLineBreaks(
+        std::u16string_view(QStringView(*unicode).utf16(), std::size_t(unicode->size())));
+    unicode.reset();
+    const QStringView text(lines.data(), qsizetype(lines.size()));
+    return DroppedText{EncodeCp1251Lossy(text), CountUnrepresentable(text)};
+}
+
+// Every file examined, none opened: the list to read, or why the drop is
+// refused.
+std::variant<std::vector<FileToRead>, DropRefusal> ExamineAll(const QList<QUrl> &urls)
+{
+    std::vector<FileToRead> files;
+    std::int64_t total = 0;
+    for (const QUrl &url : urls) {
+        std::variant<FileToRead, DropRefusal> examined = Examine(url);
+        if (auto *refusal = std::get_if<DropRefusal>(&examined))
+            return std::move(*refusal);
+        FileToRead &file = std::get<FileToRead>(examined);
+        total += file.size;
+        if (file.size > kLargestDrop)
+            return Refuse(file.path, QStringLiteral("файл больше 64 МиБ."));
+        if (total > kLargestDrop) {
+            return Refuse(file.path,
+                          QStringLiteral("вместе с другими файлами этого перетаскивания он "
+                                         "больше 64 МиБ."));
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
 }
 
 } // namespace
@@ -122,19 +223,24 @@ QString DropRefusal::message() const
 
 std::variant<DroppedText, DropRefusal> ReadDroppedTextFiles(const QList<QUrl> &urls)
 {
+    std::variant<std::vector<FileToRead>, DropRefusal> examined = ExamineAll(urls);
+    if (auto *refusal = std::get_if<DropRefusal>(&examined))
+        return std::move(*refusal);
+
     DroppedText all;
     bool first = true;
-    for (const QUrl &url : urls) {
-        std::variant<DroppedText, DropRefusal> one = ReadOne(url);
-        if (auto *refusal = std::get_if<DropRefusal>(&one)) {
+    for (const FileToRead &file : std::get<std::vector<FileToRead>>(examined)) {
+        std::variant<std::string, DropRefusal> bytes = ReadBytes(file);
+        if (auto *refusal = std::get_if<DropRefusal>(&bytes))
             return std::move(*refusal);
-        }
-        const DroppedText &text = std::get<DroppedText>(one);
-        if (!first) {
+        DroppedText text = TextOf(std::move(std::get<std::string>(bytes)));
+        if (first) {
+            all.bytes = std::move(text.bytes);
+        } else {
             all.bytes += "\r\n";
+            all.bytes += text.bytes;
         }
         first = false;
-        all.bytes += text.bytes;
         all.replaced += text.replaced;
     }
     return all;

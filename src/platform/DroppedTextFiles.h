@@ -14,8 +14,8 @@
 // The text of files dropped from a file manager, made ready for a memo.
 namespace platform {
 
-// The largest file that is read; a larger one is refused.
-inline constexpr std::int64_t kLargestDroppedFile = std::int64_t(64) * 1024 * 1024;
+// The most one drop reads, all its files together; a larger drop is refused.
+inline constexpr std::int64_t kLargestDrop = std::int64_t(64) * 1024 * 1024;
 
 struct DroppedText
 {
@@ -38,10 +38,15 @@ struct DropRefusal
 
 // Reads the dropped files and nothing else. Each file's bytes are read as
 // UTF-8 when they are valid UTF-8 (a leading byte order mark dropped),
-// otherwise as windows-1251. A lone LF becomes CR LF; a lone CR stays.
-// A folder, a file over kLargestDroppedFile, a file that cannot be read or an
-// address that is not a local file refuses the whole drop: nothing is read
-// after it and nothing is to be inserted.
+// otherwise as windows-1251; every line break in them (CR LF, a lone CR or
+// LF, U+2028, U+2029) becomes CR LF.
+//
+// Only regular files are read, a link followed to what it names. Every file
+// is looked at before any is opened: a folder, a named pipe, a device, a
+// socket, a missing file, an address that is not a local file, or files that
+// together exceed kLargestDrop refuse the whole drop, and then no file is
+// read. A file that cannot be read, or that grows while it is read, refuses
+// it too. Nothing is inserted after a refusal.
 std::variant<DroppedText, DropRefusal> ReadDroppedTextFiles(const QList<QUrl> &urls);
 
 // The message that tells how many characters became '?'.

@@ -19,8 +19,10 @@ SaveDialog::StandIn &standIn()
 
 // The dialog itself: the desktop's own where the platform theme or the XDG
 // desktop portal offers one, Qt's widget dialog elsewhere (a bare X server,
-// the tests). It asks nothing about an existing file and adds no extension;
-// the caller decides what the chosen name becomes and asks its own question.
+// the tests). It adds no extension, and is told not to ask about an existing
+// file; the caller decides what the chosen name becomes and asks its own
+// question. The portal has no way to pass that on, so a desktop's dialog
+// reached through it may ask first on its own.
 std::optional<QString> askForName(QWidget *parent, const QString &filter, const QString &proposed)
 {
     QFileDialog dialog(parent);

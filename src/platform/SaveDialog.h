@@ -13,8 +13,11 @@ class QWidget;
 namespace platform {
 
 // The save dialog: the desktop's own where there is one, else Qt's widget
-// dialog. One filter, resizable, no read-only box, no question about an
-// existing file, and it proposes the name last accepted in this run.
+// dialog. One filter, resizable, no read-only box, and it proposes the name
+// last accepted in this run. It is told not to ask about an existing file,
+// and Qt's own dialog never does; a desktop's dialog may ask all the same
+// (the XDG portal has no way to pass the wish on), before the caller's own
+// question.
 class SaveDialog
 {
 public:

@@ -29,7 +29,8 @@ public:
     // Takes the picture; the colour of its bottom-left pixel becomes transparent.
     void setGlyph(const QPixmap &picture);
     // Takes the picture at the density of the button's screen: on a screen
-    // at 150% or more, the "@2x" file the icon found beside the named one.
+    // at any scale above 100%, the "@2x" file the icon found beside the named
+    // one.
     void setGlyph(const QIcon &picture);
 
     QSize sizeHint() const override;

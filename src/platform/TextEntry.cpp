@@ -4,16 +4,19 @@
 #include "TextEntry.h"
 
 #include "Cp1251.h"
+#include "LineBreaks.h"
 
 #include <QMimeData>
+
+#include <string_view>
 
 namespace platform::text_entry {
 
 namespace {
 
-bool IsLineBreak(QChar c)
+std::u16string_view Utf16(QStringView text)
 {
-    return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
 }
 
 std::optional<std::string> OwnBytes(const QMimeData &data)
@@ -47,20 +50,8 @@ std::optional<std::string> MemoBytes(const QMimeData &data)
         return own;
     if (!data.hasText())
         return std::nullopt;
-    const QString text = data.text();
-    QString normalised;
-    normalised.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!IsLineBreak(c)) {
-            normalised.append(c);
-            continue;
-        }
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        normalised.append(u"\r\n");
-    }
-    return EncodeCp1251Lossy(normalised);
+    const std::u16string normalised = markup::WithCrLfLineBreaks(Utf16(data.text()));
+    return EncodeCp1251Lossy(QStringView(normalised.data(), qsizetype(normalised.size())));
 }
 
 std::optional<QString> EditLine(const QMimeData &data)
@@ -77,11 +68,7 @@ std::optional<QString> EditLine(const QMimeData &data)
 
 QStringView FirstLine(QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (IsLineBreak(text[i]))
-            return text.left(i);
-    }
-    return text;
+    return text.left(qsizetype(markup::FirstLine(Utf16(text)).size()));
 }
 
 std::unique_ptr<QMimeData> MimeDataForBytes(std::string_view bytes)

@@ -10,26 +10,37 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <functional>
 #include <variant>
 
 namespace windows {
+
+namespace {
+
+// Shows the box once the drop event has returned: the program the files were
+// dragged from waits for the drop to end, and must not wait on the box.
+void ShowAfterTheDrop(std::function<void()> show)
+{
+    QTimer::singleShot(0, qApp,
+                       [show = std::move(show)] { platform::Application::Dispatch(show); });
+}
+
+} // namespace
 
 std::optional<std::string> TextOfDroppedFiles(const QList<QUrl> &urls)
 {
     std::variant<platform::DroppedText, platform::DropRefusal> read =
         platform::ReadDroppedTextFiles(urls);
     if (const auto *refusal = std::get_if<platform::DropRefusal>(&read)) {
-        platform::Application::ShowErrorBox(refusal->message());
+        ShowAfterTheDrop(
+            [message = refusal->message()] { platform::Application::ShowErrorBox(message); });
         return std::nullopt;
     }
     platform::DroppedText &text = std::get<platform::DroppedText>(read);
     if (text.replaced > 0) {
         // Told once the text is in the memo, not before.
-        const std::string message =
-            platform::EncodeCp1251Lossy(platform::ReplacedCharactersMessage(text.replaced));
-        QTimer::singleShot(0, qApp, [message] {
-            platform::Application::Dispatch([&] { platform::Application::ShowMessage(message); });
-        });
+        ShowAfterTheDrop([message = platform::EncodeCp1251Lossy(platform::ReplacedCharactersMessage(
+                              text.replaced))] { platform::Application::ShowMessage(message); });
     }
     return std::move(text.bytes);
 }

@@ -12,8 +12,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <variant>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using platform::DroppedText;
 using platform::DropRefusal;
@@ -24,6 +36,54 @@ QByteArray Bytes(const std::string &bytes)
 {
     return QByteArray::fromStdString(bytes);
 }
+
+// Should a reader wait in open() on the named pipe, as a window would
+// freeze on it, this lets it go after a few seconds: it opens the pipe for
+// writing and closes it again, so the reader sees an empty file and the
+// test fails on the result instead of hanging.
+class PipeRelease
+{
+public:
+    explicit PipeRelease(QByteArray pipe)
+        : m_pipe(std::move(pipe))
+        , m_thread([this] { run(); })
+    {}
+    ~PipeRelease()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    PipeRelease(const PipeRelease &) = delete;
+    PipeRelease &operator=(const PipeRelease &) = delete;
+
+    // Whether a reader had to be let go.
+    bool released() const { return m_released; }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_done; }))
+            return;
+        // Succeeds only when a reader has the pipe open or waits to.
+        const int fd = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            m_released = true;
+            ::close(fd);
+        }
+    }
+
+    QByteArray m_pipe;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<bool> m_released = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -43,6 +103,8 @@ private Q_SLOTS:
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
+    // A file of the size that holds no data blocks.
+    bool sparse(const QString &name, qint64 size);
     // The URLs of a drop as the memo receives it from a file manager.
     QList<QUrl> dropOf(const QStringList &paths);
 
@@ -65,6 +127,12 @@ QString DroppedTextFilesTest::write(const QString &name, const QByteArray &bytes
     return path;
 }
 
+bool DroppedTextFilesTest::sparse(const QString &name, qint64 size)
+{
+    QFile file(m_folder->filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
 QList<QUrl> DroppedTextFilesTest::dropOf(const QStringList &paths)
 {
     QByteArray uriList;
@@ -85,11 +153,15 @@ void DroppedTextFilesTest::readsEachEncoding_data()
 
     QTest::newRow("utf-8 cyrillic, lone LF and lone CR")
         << QByteArray("\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0\nline\r\nlast\rend")
-        << QByteArray("\xCA\xED\xE8\xE3\xE0\r\nline\r\nlast\rend") << qint64(0);
+        << QByteArray("\xCA\xED\xE8\xE3\xE0\r\nline\r\nlast\r\nend") << qint64(0);
+    QTest::newRow("utf-8 line and paragraph separators")
+        << QByteArray("a\xE2\x80\xA8\xD0\xAF\xE2\x80\xA9\r\n\n")
+        << QByteArray("a\r\n\xDF\r\n\r\n\r\n") << qint64(0);
     QTest::newRow("utf-8 with a byte order mark")
         << QByteArray("\xEF\xBB\xBF\xD0\xAF") << QByteArray("\xDF") << qint64(0);
-    QTest::newRow("windows-1251") << QByteArray("\xCA\xED\xE8\xE3\xE0\n\xDF")
-                                  << QByteArray("\xCA\xED\xE8\xE3\xE0\r\n\xDF") << qint64(0);
+    QTest::newRow("windows-1251") << QByteArray("\xCA\xED\xE8\xE3\xE0\n\xDF\r\xC0\r\n")
+                                  << QByteArray("\xCA\xED\xE8\xE3\xE0\r\n\xDF\r\n\xC0\r\n")
+                                  << qint64(0);
     QTest::newRow("windows-1251 that starts like a byte order mark")
         << QByteArray("\xEF\xBB\xBF\xFF") << QByteArray("\xEF\xBB\xBF\xFF") << qint64(0);
     QTest::newRow("characters windows-1251 cannot hold")
@@ -131,8 +203,21 @@ void DroppedTextFilesTest::refusesTheWholeDrop_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("папка");
+    QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("именованный канал");
+    QTest::newRow("a link to a named pipe")
+        << QStringLiteral("link to pipe") << QStringLiteral("именованный канал");
+    QTest::newRow("a link to a device")
+        << QStringLiteral("link to device") << QStringLiteral("устройство");
+    QTest::newRow("a socket") << QStringLiteral("socket") << QStringLiteral("сокет");
     QTest::newRow("over 64 MiB") << QStringLiteral("large.txt") << QStringLiteral("64 МиБ");
+    QTest::newRow("over 64 MiB with the file before it")
+        << QStringLiteral("second half.txt") << QStringLiteral("вместе с другими файлами");
     QTest::newRow("missing") << QStringLiteral("gone.txt") << QStringLiteral("нет");
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling link") << QStringLiteral("нет");
+    // The kernel's files give more than the size they report, like a file
+    // that grows while it is read.
+    QTest::newRow("longer than its size says")
+        << QStringLiteral("/proc/self/status") << QStringLiteral("меняется");
     QTest::newRow("unreadable") << QStringLiteral("locked.txt")
                                 << QStringLiteral("не удалось прочитать");
 }
@@ -143,14 +228,43 @@ void DroppedTextFilesTest::refusesTheWholeDrop()
     QFETCH(QString, reason);
 
     const QString good = write(QStringLiteral("good.txt"), "text");
-    QString path = m_folder->filePath(refused);
+    const QString path = refused.startsWith(u'/') ? refused : m_folder->filePath(refused);
+    const QByteArray nativePath = QFile::encodeName(path);
+    QStringList dropped{good, path, good};
+    // A pipe that the code under test might wait on.
+    QByteArray pipe;
     if (refused == u"folder") {
         QVERIFY(QDir(m_folder->path()).mkdir(refused));
+    } else if (refused == u"pipe") {
+        QCOMPARE(::mkfifo(nativePath.constData(), 0600), 0);
+        pipe = nativePath;
+    } else if (refused == u"link to pipe") {
+        pipe = QFile::encodeName(m_folder->filePath(QStringLiteral("pipe")));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        QCOMPARE(::symlink(pipe.constData(), nativePath.constData()), 0);
+    } else if (refused == u"link to device") {
+        QCOMPARE(::symlink("/dev/zero", nativePath.constData()), 0);
+    } else if (refused == u"socket") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(std::size_t(nativePath.size()) < sizeof address.sun_path);
+        std::copy(nativePath.begin(), nativePath.end(), address.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        ::close(fd);
+        QCOMPARE(bound, 0);
     } else if (refused == u"large.txt") {
         // Sparse: one byte over the limit without writing 64 MiB.
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(platform::kLargestDroppedFile + 1));
+        QVERIFY(sparse(refused, platform::kLargestDrop + 1));
+    } else if (refused == u"second half.txt") {
+        // Each within the limit, both together one byte over it.
+        const QString firstHalf = m_folder->filePath(QStringLiteral("first half.txt"));
+        QVERIFY(sparse(QStringLiteral("first half.txt"), platform::kLargestDrop / 2));
+        QVERIFY(sparse(refused, platform::kLargestDrop - platform::kLargestDrop / 2 + 1));
+        dropped = {firstHalf, path, good};
+    } else if (refused == u"dangling link") {
+        QCOMPARE(::symlink("nothing here", nativePath.constData()), 0);
     } else if (refused == u"locked.txt") {
         write(refused, "secret");
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
@@ -160,7 +274,12 @@ void DroppedTextFilesTest::refusesTheWholeDrop()
         }
     }
 
-    const auto result = platform::ReadDroppedTextFiles(dropOf({good, path, good}));
+    std::optional<PipeRelease> release;
+    if (!pipe.isEmpty())
+        release.emplace(pipe);
+    const auto result = platform::ReadDroppedTextFiles(dropOf(dropped));
+    if (release)
+        QVERIFY2(!release->released(), "the drop waited for a writer to the named pipe");
     QVERIFY(std::holds_alternative<DropRefusal>(result));
     const DropRefusal &refusal = std::get<DropRefusal>(result);
     QCOMPARE(refusal.fileName, path);

@@ -100,7 +100,12 @@ const BookCase kBookCases[] = {
     {"Utf8ByteOrderMarkDropped", false, "\xEF\xBB\xBFok\n", "ok<BR>\r\n"},
     // "Ёж —\n€" with CR LF, a lone LF and a lone CR.
     {"Utf8Mixed", false, "\xD0\x81\xD0\xB6 \xE2\x80\x94\r\n\xE2\x82\xAC\n\r.",
-     "\xA8\xE6 \x97<BR>\r\n\x88<BR>\r\n<BR>\r."},
+     "\xA8\xE6 \x97<BR>\r\n\x88<BR>\r\n<BR>\r\n."},
+    // Reads of one to five bytes cut the CR LF pairs and the separators.
+    {"Utf8EveryLineBreak", false,
+     "a\rb\nc\r\nd\xE2\x80\xA8"
+     "e\xE2\x80\xA9\r\n\r",
+     "a<BR>\r\nb<BR>\r\nc<BR>\r\nd<BR>\r\ne<BR>\r\n<BR>\r\n<BR>\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Generation, testing::ValuesIn(kBookCases),
@@ -149,6 +154,48 @@ const NothingCase kNothingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FindsNothingToProcess, testing::ValuesIn(kNothingCases),
+                         [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+struct FirstLineCase
+{
+    const char *name;
+    bool raw;
+    std::string value;
+    std::string kept;
+};
+
+class TitleAndAuthor : public testing::TestWithParam<FirstLineCase>
+{
+};
+
+// As in the window's one-line edits, whatever follows the first line break
+// is left out, and never looked at.
+TEST_P(TitleAndAuthor, KeepTheirFirstLine)
+{
+    const FirstLineCase &c = GetParam();
+    ChoppedSource source("x", 1);
+    RecordedOutput output;
+    cli::GenerateBook(Request(c.raw, c.value, c.value), source, output);
+    EXPECT_EQ(output.text, Book(c.kept, c.kept, "x"));
+}
+
+const FirstLineCase kFirstLineCases[] = {
+    {"OneLine", false, "\xD0\x96 x", "\xC6 x"},
+    {"LoneLf", false, "\xD0\x96\nx", "\xC6"},
+    {"CrLf", false, "T\r\nx", "T"},
+    {"LoneCr", false, "T\rx\ny", "T"},
+    {"LineSeparator", false, "T\xE2\x80\xA8x", "T"},
+    {"ParagraphSeparator", false, "T\xE2\x80\xA9", "T"},
+    {"UnrepresentableAfterTheBreak", false, "T\n\xE4\xB8\xAD", "T"},
+    {"NotUtf8AfterTheBreak", false, "T\n\xC0\xFF", "T"},
+    {"BreakFirst", false, "\nT", ""},
+    {"RawLf", true, "\xC0\nx", "\xC0"},
+    {"RawCr", true, "\xC0\rx", "\xC0"},
+    // windows-1251 letters, not U+2028.
+    {"RawSeparatorBytesAreLetters", true, "\xE2\x80\xA8", "\xE2\x80\xA8"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TitleAndAuthor, testing::ValuesIn(kFirstLineCases),
                          [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(GenerateBook, RefusesABadTitleOrAuthorBeforeOpeningTheOutput)

@@ -106,17 +106,18 @@ INSTANTIATE_TEST_SUITE_P(Table, RawGeneration, testing::ValuesIn(kBookCases),
 
 TEST(Generation, ConvertsUtf8ToWindows1251AndUnixLineBreaks)
 {
-    // "Война" by "Толстой": "Глава\nпервая\n" with a lone CR kept as it is.
+    // "Война" by "Толстой": "Глава\nпервая\n", a lone CR and U+2028, each one
+    // line break.
     const ToolRun run =
         RunTool(Generate("\xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0",
                          "\xD0\xA2\xD0\xBE\xD0\xBB\xD1\x81\xD1\x82\xD0\xBE\xD0\xB9"),
                 "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0\n"
                 "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD1\x8F\r\n"
-                "\rz\n");
+                "\rz\xE2\x80\xA8\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, Book("\xC2\xEE\xE9\xED\xE0", "\xD2\xEE\xEB\xF1\xF2\xEE\xE9",
                             "\xC3\xEB\xE0\xE2\xE0<BR>\r\n\xEF\xE5\xF0\xE2\xE0\xFF<BR>\r\n"
-                            "<BR>\rz<BR>\r\n"));
+                            "<BR>\r\nz<BR>\r\n<BR>\r\n"));
 }
 
 TEST(Generation, KeepsLoneLineFeedsInRawMode)

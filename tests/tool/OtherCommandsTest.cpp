@@ -54,6 +54,13 @@ const TagCase kTagCases[] = {
     {"RawValuesPassAsBytes",
      {"tag", "--raw", "image", "\xC0\xFF", "\xE4\xB8", "\x80"},
      "<IMG SRC=\"\xC0\xFF\" WIDTH=\"\xE4\xB8\" HEIGHT=\"\x80\">"},
+    // Each value keeps its first line, as the tag dialog's edits do.
+    {"ValuesKeepTheirFirstLine",
+     {"tag", "font", "Face\nx", "3\r\n4", "\xD0\xA4\xE2\x80\xA8\xE4\xB8\xAD"},
+     "<FONT COLOR=\"\xD4\" SIZE=\"3\" FACE=\"Face\" >"},
+    {"RawValuesKeepTheirFirstLine",
+     {"tag", "--raw", "image", "a\rb", "\xE2\x80\xA8", "\n"},
+     "<IMG SRC=\"a\" WIDTH=\"\xE2\x80\xA8\" HEIGHT=\"\">"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, TagCommand, testing::ValuesIn(kTagCases),
@@ -91,6 +98,8 @@ TEST(InformationOptions, HelpGoesToStandardOutput)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.starts_with("Usage: leafsmith-markup generate")) << run.out;
     EXPECT_NE(run.out.find("--raw"), std::string::npos);
+    // What the values keep, said where the code does it.
+    EXPECT_NE(run.out.find("keep only their first line"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
 }
 

@@ -129,9 +129,9 @@ const LineBreakCase kLineBreakCases[] = {
     {"UnixLines", "a\nb\n", "a\nb\n", "a<BR>\r\nb<BR>\r\n"},
     {"LeadingLineFeed", "\nx", "\nx", "<BR>\r\nx"},
     {"CrLfKept", "a\r\nb", "a\r\nb", "a<BR>\r\nb"},
-    {"LoneCrKept", "a\rb", "a\rb", "a<BR>\rb"},
-    {"Mixed", "a\r\n\nb\r\r\n\n", "a\r\n\nb\r\r\n\n", "a<BR>\r\n<BR>\r\nb<BR>\r<BR>\r\n<BR>\r\n"},
-    {"AfterCyrillic", "\xD0\x96\n\xD0\xB6\r", "\xC6\n\xE6\r", "\xC6<BR>\r\n\xE6<BR>\r"},
+    {"LoneCr", "a\rb", "a\rb", "a<BR>\r\nb"},
+    {"Mixed", "a\r\n\nb\r\r\n\n", "a\r\n\nb\r\r\n\n", "a<BR>\r\n<BR>\r\nb<BR>\r\n<BR>\r\n<BR>\r\n"},
+    {"AfterCyrillic", "\xD0\x96\n\xD0\xB6\r", "\xC6\n\xE6\r", "\xC6<BR>\r\n\xE6<BR>\r\n"},
     {"LongAsciiRun", kLongAscii + kLongAscii + "\n", kLongAscii + kLongAscii + "\n",
      kLongAscii + kLongAscii + "<BR>\r\n"},
 };
@@ -162,6 +162,32 @@ TEST(Utf8ConverterSlices, KeepTheCrBeforeALineFeedInTheNextSlice)
     // The CR ends one slice, its LF opens the next: still one line break.
     EXPECT_EQ(Convert("a\r\nb", LineBreaks::Book, {2}), "a<BR>\r\nb");
     EXPECT_EQ(Convert("a\n\nb", LineBreaks::Book, {2}), "a<BR>\r\n<BR>\r\nb");
+}
+
+// U+2028 and U+2029 end lines of book text like CR and LF; text that keeps
+// its line breaks as they are has no byte for them.
+TEST(Utf8ConverterLineBreaks, SeparatorsEndLinesOfBookTextOnly)
+{
+    EXPECT_EQ(Convert("a\xE2\x80\xA8"
+                      "b\xE2\x80\xA9\n\r\xE2\x80\xA9",
+                      LineBreaks::Book),
+              "a<BR>\r\nb<BR>\r\n<BR>\r\n<BR>\r\n<BR>\r\n");
+    EXPECT_NE(
+        ErrorOf("a\xE2\x80\xA8", LineBreaks::AsTheyAre).find("holds U+2028 at line 1, column 2"),
+        std::string::npos);
+}
+
+// Every kind of line break, each next to each, cut anywhere: the same book
+// text as the whole.
+TEST(Utf8ConverterSlices, GiveTheSameBookLineBreaksWhereverTheyAreCut)
+{
+    const std::string text = "\r\n\r\r\n\n\r\xE2\x80\xA8\n\xE2\x80\xA9\r\xD0\x96\r";
+    const std::string whole = Convert(text, LineBreaks::Book);
+    EXPECT_EQ(whole, "<BR>\r\n<BR>\r\n<BR>\r\n<BR>\r\n<BR>\r\n<BR>\r\n<BR>\r\n<BR>\r\n"
+                     "<BR>\r\n\xC6<BR>\r\n");
+    for (std::size_t cut = 0; cut <= text.size(); ++cut)
+        EXPECT_EQ(Convert(text, LineBreaks::Book, {cut}), whole) << "cut at " << cut;
+    EXPECT_EQ(Convert(text, LineBreaks::Book, std::vector<std::size_t>(text.size(), 1)), whole);
 }
 
 TEST(Utf8ConverterSlices, PlaceAFaultTheSameWherever)

@@ -527,7 +527,9 @@ void PreviewTest::droppedFilesTellTheUserInTheProgramsBoxes()
     QVERIFY(boxes.boxes()[0].text.endsWith(u": 2."));
 
     QVERIFY(!windows::TextOfDroppedFiles({QUrl::fromLocalFile(folder.path())}));
-    QCOMPARE(boxes.boxes().size(), std::size_t(2));
+    // The refusal too, after the drop has returned.
+    QCOMPARE(boxes.boxes().size(), std::size_t(1));
+    QTRY_COMPARE(boxes.boxes().size(), std::size_t(2));
     QCOMPARE(boxes.boxes()[1].kind, platform::Application::BoxKind::Error);
     QCOMPARE(boxes.boxes()[1].caption, QStringLiteral("Leafsmith"));
     QVERIFY(boxes.boxes()[1].text.contains(folder.path()));

@@ -9,6 +9,7 @@
 
 #include "BookText.h"
 #include "Cp1251Table.h"
+#include "LineBreaks.h"
 #include "Tags.h"
 
 #include <algorithm>
@@ -25,10 +26,14 @@ namespace cli {
 
 namespace {
 
-// In raw mode every byte is already windows-1251 and passes as it stands.
-markup::Text ToCp1251(std::string_view value, bool raw, std::string_view what)
+// A one-line value (the title, the author, a tag's value) as the window's
+// edits keep it: up to its first line break, which in UTF-8 may also be
+// U+2028 or U+2029. In raw mode the bytes are already windows-1251 and pass
+// as they stand.
+markup::Text ValueText(std::string_view value, bool raw, std::string_view what)
 {
-    return raw ? markup::Text(value) : Utf8ToCp1251(value, what);
+    return raw ? markup::Text(markup::FirstLineOfCp1251(value))
+               : Utf8ToCp1251(markup::FirstLineOfUtf8(value), what);
 }
 
 markup::Text
@@ -37,7 +42,7 @@ BuildParameterTag(const TagRequest &request, const std::array<std::string_view, 
 {
     std::array<markup::Text, 3> values;
     for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = ToCp1251(request.values.at(i), request.raw, valueNames[i]);
+        values[i] = ValueText(request.values.at(i), request.raw, valueNames[i]);
     return build(values[0], values[1], values[2]);
 }
 
@@ -167,9 +172,8 @@ void GenerateBook(const GenerateRequest &request, ByteSource &source, BookOutput
     if (part.empty())
         throw NothingToProcess(NothingToProcessMessage());
 
-    const markup::Text title = request.raw ? request.title : Utf8ToCp1251(request.title, "title");
-    const markup::Text author =
-        request.raw ? request.author : Utf8ToCp1251(request.author, "author");
+    const markup::Text title = ValueText(request.title, request.raw, "title");
+    const markup::Text author = ValueText(request.author, request.raw, "author");
     std::optional<Utf8Converter> converter;
     if (!request.raw)
         converter.emplace(markup::Cp1251(), "input", LineBreaks::Book);

@@ -5,6 +5,8 @@
 
 #include "CommandError.h"
 
+#include "LineBreaks.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +16,10 @@ namespace cli {
 
 namespace {
 
-constexpr std::string_view kBreakBeforeCr = "<BR>\r";
-// A LF alone becomes CR LF, and the CR takes its "<BR>".
-constexpr std::size_t kMaxBytesPerInputByte = kBreakBeforeCr.size() + 1;
+// What a line break of book text becomes: "<BR>" in front of the CR LF.
+constexpr std::string_view kBookLineBreak = "<BR>\r\n";
+// A lone CR or LF, one byte, gives the most.
+constexpr std::size_t kMaxBytesPerInputByte = kBookLineBreak.size();
 constexpr std::size_t kMaxSequence = 4;
 
 bool IsContinuation(unsigned char byte)
@@ -105,6 +108,20 @@ char *Append(char *out, std::string_view bytes)
     return out + bytes.size();
 }
 
+bool IsLineBreak(char32_t character)
+{
+    return markup::LineBreakRoleOf(0, character) != markup::LineBreakRole::NoBreak;
+}
+
+// A line break character of book text, after `previous`, by the rule every
+// text from outside follows.
+char *AppendBookLineBreak(char32_t previous, char32_t current, char *out)
+{
+    if (markup::LineBreakRoleOf(previous, current) == markup::LineBreakRole::Break)
+        return Append(out, kBookLineBreak);
+    return out; // the LF of a CR LF
+}
+
 std::string Hex(const char *format, unsigned value)
 {
     char buffer[16];
@@ -181,16 +198,18 @@ char *Utf8Converter::convertComplete(const unsigned char *begin, const unsigned 
             break;
         const unsigned char lead = *p;
         if (lead == '\n') {
-            const bool afterCr = p != begin ? p[-1] == '\r' : m_afterCr;
-            if (kBook && !afterCr)
-                out = Append(out, kBreakBeforeCr);
-            *out++ = '\n';
+            if constexpr (kBook) {
+                const bool afterCr = p != begin ? p[-1] == '\r' : m_afterCr;
+                out = AppendBookLineBreak(afterCr ? U'\r' : 0, U'\n', out);
+            } else {
+                *out++ = '\n';
+            }
             ++lineFeeds;
             lineStart = ++p;
             continue;
         }
         if (lead == '\r') { // only in book text
-            out = Append(out, kBreakBeforeCr);
+            out = AppendBookLineBreak(0, U'\r', out);
             ++p;
             continue;
         }
@@ -218,9 +237,14 @@ char *Utf8Converter::convertComplete(const unsigned char *begin, const unsigned 
                 fail(0);
             const char32_t codePoint = (lead & 0x0FU) << 12 | (p[1] & 0x3FU) << 6 | (p[2] & 0x3FU);
             const unsigned char byte = m_table.nonAsciiByte(char16_t(codePoint));
-            if (byte == 0)
+            if (byte != 0) {
+                *out++ = static_cast<char>(byte);
+            } else if (kBook && IsLineBreak(codePoint)) {
+                // U+2028 and U+2029, which windows-1251 has no byte for.
+                out = AppendBookLineBreak(0, codePoint, out);
+            } else {
                 fail(codePoint);
-            *out++ = static_cast<char>(byte);
+            }
             p += 3;
             continue;
         }

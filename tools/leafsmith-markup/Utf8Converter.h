@@ -16,16 +16,18 @@ enum class LineBreaks
 {
     // Every byte of a line break passes as it stands.
     AsTheyAre,
-    // Book text: a LF that does not follow a CR becomes CR LF, so a Unix
-    // file reads as if it was typed into the window, and "<BR>" goes in
-    // front of every CR.
+    // Book text: every line break (CR LF, a lone CR or LF, U+2028, U+2029)
+    // becomes CR LF, by the rule the window's pastes and drops follow, so a
+    // file from any system makes the book the window makes of it; "<BR>"
+    // goes in front of every CR.
     Book,
 };
 
 // Converts UTF-8 text to windows-1251 as it arrives, a slice at a time, in
 // constant memory: a character cut in two by the end of a slice is held back
 // until the next slice completes it, and a CR at the end of one slice still
-// pairs with a LF at the start of the next.
+// pairs with a LF at the start of the next: the CR gives its CR LF at once,
+// and the LF then gives nothing.
 //
 // The first character that is not well-formed UTF-8 (an overlong form, a
 // surrogate, a value beyond U+10FFFF, a cut sequence) or that windows-1251
