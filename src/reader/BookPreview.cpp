@@ -585,12 +585,12 @@ void Reader::flushText(std::vector<Piece> &out)
 
 Alignment Reader::currentAlignment() const
 {
-    return m_blocks.empty() ? Alignment::Left : m_blocks.back();
+    return m_blocks.empty() ? Alignment::Left : m_blocks.top();
 }
 
 TextStyle Reader::currentStyle() const
 {
-    return m_fonts.empty() ? TextStyle{} : m_fonts.back();
+    return m_fonts.empty() ? TextStyle{} : m_fonts.top();
 }
 
 void Reader::startBlock(Position offset, std::vector<Piece> &out)
@@ -695,7 +695,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
             if (m_blocks.empty()) {
                 return;
             }
-            m_blocks.pop_back();
+            m_blocks.pop();
         } else {
             Alignment alignment = currentAlignment();
             for (const Attribute &attribute : attributesOf(tag)) {
@@ -703,7 +703,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
                     alignment = AlignmentOf(attribute.value).value_or(alignment);
                 }
             }
-            m_blocks.push_back(alignment);
+            m_blocks.push(alignment);
         }
         startBlock(after, out);
         return;
@@ -712,7 +712,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
         flushText(out);
         if (closing) {
             if (!m_fonts.empty()) {
-                m_fonts.pop_back();
+                m_fonts.pop();
             }
             return;
         }
@@ -726,7 +726,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
                 style.face = Utf16(Trimmed(attribute.value));
             }
         }
-        m_fonts.push_back(std::move(style));
+        m_fonts.push(std::move(style));
         return;
     }
     if (is(u"img") && !closing) {

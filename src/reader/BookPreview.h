@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,59 @@ struct Piece
     // Offset in the whole text where the piece's markup begins; for a block,
     // where the text of the new block begins.
     Position offset = 0;
+};
+
+// A stack whose copies share their entries: copying a reader copies none of
+// its open blocks and fonts, however many a book leaves open.
+template <typename T> class SharedStack
+{
+public:
+    SharedStack() = default;
+    SharedStack(const SharedStack &) = default;
+    SharedStack(SharedStack &&) noexcept = default;
+    SharedStack &operator=(SharedStack other) noexcept
+    {
+        std::swap(m_top, other.m_top);
+        return *this;
+    }
+    ~SharedStack()
+    {
+        // One entry at a time: a long chain let go at once would recurse as
+        // deep as it is long.
+        std::shared_ptr<const Node> node = std::move(m_top);
+        while (node && node.use_count() == 1) {
+            std::shared_ptr<const Node> below = node->below;
+            node = std::move(below);
+        }
+    }
+
+    bool empty() const { return !m_top; }
+    const T &top() const { return m_top->value; }
+    void push(T value) { m_top = std::make_shared<const Node>(Node{std::move(value), m_top}); }
+    void pop() { m_top = m_top->below; }
+
+    friend bool operator==(const SharedStack &a, const SharedStack &b)
+    {
+        const Node *x = a.m_top.get();
+        const Node *y = b.m_top.get();
+        // Below a shared entry the two are the same.
+        while (x != y) {
+            if (!x || !y || !(x->value == y->value)) {
+                return false;
+            }
+            x = x->below.get();
+            y = y->below.get();
+        }
+        return true;
+    }
+
+private:
+    struct Node
+    {
+        T value;
+        std::shared_ptr<const Node> below;
+    };
+    std::shared_ptr<const Node> m_top;
 };
 
 class Reader
@@ -171,8 +225,8 @@ private:
     static std::vector<Attribute> attributesOf(Utf16View tag);
 
     // Open blocks' alignments and open fonts' styles, innermost last.
-    std::vector<Alignment> m_blocks;
-    std::vector<TextStyle> m_fonts;
+    SharedStack<Alignment> m_blocks;
+    SharedStack<TextStyle> m_fonts;
 
     // The undecided text is [m_heldFrom, m_consumed) of the caller's text.
     Position m_heldFrom = 0;
