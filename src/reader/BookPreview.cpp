@@ -467,11 +467,15 @@ bool Reader::sameStateAs(const Reader &other, Position otherUnchangedFrom) const
           m_lineHasContent == other.m_lineHasContent && m_lineAlignment == other.m_lineAlignment)) {
         return false;
     }
-    // Where each search goes on counts from each reader's place.
+    // Where a search goes on counts from each reader's place.
     Search search = m_search;
     Search otherSearch = other.m_search;
-    search.at -= m_consumed;
-    otherSearch.at -= other.m_consumed;
+    if (search.kind != Search::Kind::None) {
+        search.at -= m_consumed;
+    }
+    if (otherSearch.kind != Search::Kind::None) {
+        otherSearch.at -= other.m_consumed;
+    }
     if (!(search == otherSearch)) {
         return false;
     }
