@@ -154,7 +154,7 @@ private:
 
 // Typing into the middle of the book's output, one key every 20 ms, while the
 // preview follows. The third argument is the opener; a fourth of 1 puts a
-// large photo a few lines above the typing, on screen in the preview.
+// large photo, without a size given, a few lines above the typing.
 void BM_TypingInTheOutput(benchmark::State &state)
 {
     const std::size_t bytes = std::size_t(state.range(0)) * kMiB;
@@ -163,7 +163,9 @@ void BM_TypingInTheOutput(benchmark::State &state)
     std::unique_ptr<Photo> photo;
     if (state.range(3) != 0) {
         photo = std::make_unique<Photo>();
-        const std::size_t lineStart = body.rfind("\r\n", bytes / 2 - 1024) + 2;
+        // A few lines above the typing, in the same block of the preview,
+        // which is laid out again at every key.
+        const std::size_t lineStart = body.rfind("\r\n", bytes / 2 - 400) + 2;
         body.insert(lineStart, "<IMG SRC=\"" + photo->path() + "\"><BR>\r\n");
     }
     // The book as Generate leaves it: a <BR> before every line break.
