@@ -24,6 +24,8 @@ const QString kPictureScheme = QStringLiteral("leafsmith-picture");
 // A frame is drawn no larger than this; the document scales it up to the
 // size the book asks for.
 constexpr int kLargestFrameSide = 2048;
+// The decoded pictures kept, in KiB of pixels: a few large photos.
+constexpr qsizetype kPictureCacheKiB = 256 * 1024;
 
 QString LocalPathOf(const QString &source, const QString &folder)
 {
@@ -41,16 +43,6 @@ QString LocalPathOf(const QString &source, const QString &folder)
         return QString();
     }
     return QDir(folder).absoluteFilePath(source);
-}
-
-QImage ReadPicture(const QString &path)
-{
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        return QImage();
-    }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
 }
 
 QImage Frame(const QString &source, int width, int height)
@@ -79,11 +71,23 @@ QImage Frame(const QString &source, int width, int height)
 PreviewDocument::PreviewDocument(QObject *parent)
     : QTextDocument(parent)
     , m_bookFolder(QDir::homePath())
+    , m_pictures(kPictureCacheKiB)
 {}
 
 void PreviewDocument::setBookFolder(const QString &folder)
 {
+    if (folder != m_bookFolder) {
+        // The same names may now be other files.
+        m_pictures.clear();
+    }
     m_bookFolder = folder;
+}
+
+QImage PreviewDocument::decodePicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 QString PreviewDocument::pictureName(const QString &source, int width, int height)
@@ -111,10 +115,30 @@ QVariant PreviewDocument::loadResource(int type, const QUrl &name)
         query.queryItemValue(QStringLiteral("src"), QUrl::FullyEncoded).toLatin1());
     const int width = query.queryItemValue(QStringLiteral("w")).toInt();
     const int height = query.queryItemValue(QStringLiteral("h")).toInt();
-    QImage picture = ReadPicture(LocalPathOf(source, m_bookFolder));
-    if (picture.isNull()) {
-        picture = Frame(source, width, height);
+
+    const QString path = LocalPathOf(source, m_bookFolder);
+    const QFileInfo file(path);
+    ShownPicture current;
+    current.isFile = !path.isEmpty() && file.isFile();
+    if (current.isFile) {
+        current.modified = file.lastModified();
+        current.size = file.size();
     }
+    const QString key = name.toString(QUrl::FullyEncoded);
+    if (const ShownPicture *known = m_pictures.object(key);
+        known && known->isFile == current.isFile && known->modified == current.modified &&
+        known->size == current.size) {
+        return known->image;
+    }
+    if (current.isFile) {
+        current.image = decodePicture(path);
+    }
+    if (current.image.isNull()) {
+        current.image = Frame(source, width, height);
+    }
+    const QImage picture = current.image;
+    const qsizetype cost = std::max<qsizetype>(1, current.image.sizeInBytes() / 1024);
+    m_pictures.insert(key, new ShownPicture(std::move(current)), cost);
     return picture;
 }
 

@@ -19,9 +19,9 @@ namespace windows {
 
 namespace {
 
-using markup::preview::Alignment;
-using markup::preview::Piece;
-using markup::preview::TextStyle;
+using reader::Alignment;
+using reader::Piece;
+using reader::TextStyle;
 
 // Read per step; the time budget is checked between steps.
 constexpr qsizetype kSlice = 1024;
@@ -36,9 +36,6 @@ constexpr int kRepairTries = 4;
 // Lines are kept in one block while it is shorter than this (about one
 // slice, so that reading on lays out no more than it did a block per line).
 constexpr int kLargestGroupedBlock = 1024;
-// A checkpoint copies the reader's undecided text; past this size (a '<'
-// that no '>' follows for a long way) the slice keeps none.
-constexpr qsizetype kLargestHeldBack = 64 * 1024;
 
 // The HTML font sizes 1 to 7 in points, as browsers show them.
 constexpr std::array<double, 7> kFontPoints{7.5, 10, 12, 13.5, 18, 24, 36};
@@ -76,6 +73,16 @@ QString SourceText(const QTextDocument &source, qsizetype from, qsizetype to)
     text.replace(QChar(platform::memo_text::kLoneCrMark), u'\r');
     text.replace(QChar(platform::memo_text::kLoneLfMark), u'\n');
     return text;
+}
+
+reader::Utf16View Utf16Of(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+}
+
+QString QStringOf(const reader::Utf16 &text)
+{
+    return QString::fromStdU16String(text);
 }
 
 } // namespace
@@ -155,9 +162,9 @@ bool PreviewRenderer::render(const QTextDocument &source, std::chrono::milliseco
             if (!m_finished) {
                 // What the end of the text decides is shown, but reading goes
                 // on from before it when text is added.
-                markup::preview::Reader atTheEnd = m_reader;
+                reader::Reader atTheEnd = m_reader;
                 m_pieces.clear();
-                atTheEnd.finish(m_pieces);
+                atTheEnd.finish(m_text, m_pieces);
                 m_cursor.movePosition(QTextCursor::End);
                 apply(m_cursor, m_pieces, m_lineStarts);
                 m_finished = true;
@@ -196,18 +203,20 @@ bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t bef
         return false;
     }
     const qsizetype delta = change.newEnd - change.oldEnd;
-    markup::preview::Reader reader = first.reader;
+    // The text read takes the change; should the repair fail, the text is
+    // read again from the checkpoint, before the change.
+    m_text.replace(std::size_t(change.from), std::size_t(change.oldEnd - change.from),
+                   Utf16Of(SourceText(source, change.from, change.newEnd)));
+    reader::Reader reader = first.reader;
     std::vector<Piece> pieces;
-    qsizetype position = first.fed;
     std::size_t sync = before + 1;
     while (sync < m_checkpoints.size() && m_checkpoints[sync].fed < change.oldEnd) {
         ++sync;
     }
     for (int tries = 0; sync < m_checkpoints.size() && tries < kRepairTries; ++tries, ++sync) {
         const qsizetype to = m_checkpoints[sync].fed + delta;
-        reader.read(SourceText(source, position, to), pieces);
-        position = to;
-        if (!reader.sameStateAs(m_checkpoints[sync].reader)) {
+        reader.read(reader::Utf16View(m_text).substr(0, std::size_t(to)), pieces);
+        if (!reader.sameStateAs(m_checkpoints[sync].reader, change.oldEnd)) {
             continue;
         }
         // In step again: replace the preview between the two checkpoints.
@@ -240,10 +249,10 @@ bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t bef
             it->fed += delta;
             it->documentEnd += documentDelta;
             it->lines += lineDelta;
-            it->reader.shift(delta);
+            it->reader.shift(change.oldEnd, delta);
         }
         m_fed += delta;
-        m_reader.shift(delta);
+        m_reader.shift(change.oldEnd, delta);
         return true;
     }
     return false;
@@ -254,6 +263,7 @@ void PreviewRenderer::readOnFrom(std::size_t checkpoint)
     const Checkpoint &from = m_checkpoints[checkpoint];
     m_reader = from.reader;
     m_fed = from.fed;
+    m_text.resize(std::size_t(from.fed));
     m_finished = false;
     m_lineStarts.resize(std::size_t(from.lines));
     // The preview past the checkpoint is cut away a step at a time.
@@ -265,13 +275,12 @@ void PreviewRenderer::readSlice(const QTextDocument &source, qsizetype length)
 {
     const qsizetype to = std::min(length, m_fed + kSlice);
     m_pieces.clear();
-    m_reader.read(SourceText(source, m_fed, to), m_pieces);
+    m_text.append(Utf16Of(SourceText(source, m_fed, to)));
+    m_reader.read(m_text, m_pieces);
     m_cursor.movePosition(QTextCursor::End);
     apply(m_cursor, m_pieces, m_lineStarts);
     m_fed = to;
-    if (m_reader.heldBack() <= kLargestHeldBack) {
-        keepCheckpoint();
-    }
+    keepCheckpoint();
 }
 
 int PreviewRenderer::lineOf(qsizetype sourcePosition) const
@@ -293,26 +302,28 @@ void PreviewRenderer::keepCheckpoint()
 
 QTextCharFormat PreviewRenderer::charFormat(const TextStyle &style)
 {
-    const QString key = style.colour + u'\n' + QString::number(style.size) + u'\n' + style.face;
+    const QString colour = QStringOf(style.colour);
+    const QString face = QStringOf(style.face);
+    const QString key = colour + u'\n' + QString::number(style.size) + u'\n' + face;
     const auto known = m_charFormats.constFind(key);
     if (known != m_charFormats.constEnd()) {
         return *known;
     }
     QTextCharFormat format;
-    const QColor colour = QColor::fromString(style.colour);
-    if (colour.isValid()) {
-        format.setForeground(colour);
+    const QColor foreground = QColor::fromString(colour);
+    if (foreground.isValid()) {
+        format.setForeground(foreground);
     }
     if (style.size >= 1 && style.size <= 7) {
         format.setFontPointSize(kFontPoints[std::size_t(style.size - 1)]);
     }
-    if (!style.face.isEmpty()) {
+    if (!face.isEmpty()) {
         // The faces in the order given, then the preview's own font: a face
         // this machine lacks falls back to the default font, as in a browser.
         QStringList families;
-        for (const QString &face : style.face.split(u',', Qt::SkipEmptyParts)) {
-            if (!face.trimmed().isEmpty()) {
-                families.append(face.trimmed());
+        for (const QString &family : face.split(u',', Qt::SkipEmptyParts)) {
+            if (!family.trimmed().isEmpty()) {
+                families.append(family.trimmed());
             }
         }
         families.append(m_target.defaultFont().family());
@@ -330,7 +341,7 @@ void PreviewRenderer::apply(QTextCursor &cursor, const std::vector<Piece> &piece
     for (const Piece &piece : pieces) {
         switch (piece.kind) {
         case Piece::Kind::Text:
-            cursor.insertText(piece.text, charFormat(piece.style));
+            cursor.insertText(QStringOf(piece.text), charFormat(piece.style));
             break;
         case Piece::Kind::Block:
             breakLine(cursor, QtAlignment(piece.alignment));
@@ -342,7 +353,8 @@ void PreviewRenderer::apply(QTextCursor &cursor, const std::vector<Piece> &piece
         case Piece::Kind::Image: {
             QTextImageFormat format;
             format.merge(charFormat(piece.style));
-            format.setName(PreviewDocument::pictureName(piece.source, piece.width, piece.height));
+            format.setName(
+                PreviewDocument::pictureName(QStringOf(piece.source), piece.width, piece.height));
             if (piece.width >= 0) {
                 format.setWidth(piece.width);
             }

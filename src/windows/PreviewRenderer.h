@@ -23,7 +23,10 @@ class PreviewDocument;
 // Shows a memo's book markup in a preview document, a slice at a time, and
 // re-renders only what a change needs.
 //
-// The reader's state is kept at the end of every slice (a checkpoint). A
+// The renderer keeps the text it has read, as the reader reads it, and the
+// reader finds its undecided text there by position; so the reader's state
+// is small and kept at the end of every slice (a checkpoint), even inside a
+// comment or a quoted value that runs on to the end of the book. A
 // change is read again from the checkpoint before it; as soon as the reader,
 // past the change, is in the same state as it was at a later checkpoint, the
 // rest of the preview still holds and only the part between is replaced.
@@ -68,7 +71,7 @@ private:
     struct Checkpoint
     {
         qsizetype fed;
-        markup::preview::Reader reader;
+        reader::Reader reader;
         int documentEnd;
         qsizetype lines;
         QTextBlockFormat blockFormat;
@@ -87,18 +90,21 @@ private:
     bool repairInPlace(const QTextDocument &source, std::size_t before, const Change &change);
     void readOnFrom(std::size_t checkpoint);
     void readSlice(const QTextDocument &source, qsizetype length);
-    void apply(QTextCursor &cursor, const std::vector<markup::preview::Piece> &pieces,
+    void apply(QTextCursor &cursor, const std::vector<reader::Piece> &pieces,
                std::vector<LineStart> &lineStarts);
     void breakLine(QTextCursor &cursor, Qt::Alignment alignment);
     void alignLine(QTextCursor &cursor, Qt::Alignment alignment);
     void keepCheckpoint();
-    QTextCharFormat charFormat(const markup::preview::TextStyle &style);
+    QTextCharFormat charFormat(const reader::TextStyle &style);
 
     PreviewDocument &m_target;
     QTextCursor m_cursor;
-    markup::preview::Reader m_reader;
+    reader::Reader m_reader;
     // How much of the memo's text the preview shows (the text last read).
     qsizetype m_fed = 0;
+    // That text, its line break marks made line breaks: [0, m_fed) of what
+    // the reader reads.
+    reader::Utf16 m_text;
     // The end was read: the preview shows the whole text.
     bool m_finished = false;
     std::optional<Change> m_change;
@@ -107,7 +113,7 @@ private:
     std::vector<Checkpoint> m_checkpoints;
     // Each line of the preview, in order.
     std::vector<LineStart> m_lineStarts;
-    std::vector<markup::preview::Piece> m_pieces;
+    std::vector<reader::Piece> m_pieces;
     QHash<QString, QTextCharFormat> m_charFormats;
 };
 

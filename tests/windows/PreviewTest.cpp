@@ -5,6 +5,7 @@
 // holds, how it follows the output memo, and the window's own behaviour.
 
 #include "PreviewDocument.h"
+#include "PreviewRenderer.h"
 #include "SourceFileDrop.h"
 #include "SpeedButton.h"
 #include "TestSupport.h"
@@ -18,6 +19,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -140,6 +142,35 @@ QString Dump(const QTextDocument &document)
     return dump;
 }
 
+// The preview's document, counting the pictures it decodes.
+class CountingDocument : public windows::PreviewDocument
+{
+public:
+    int decoded = 0;
+
+protected:
+    QImage decodePicture(const QString &path) override
+    {
+        ++decoded;
+        return PreviewDocument::decodePicture(path);
+    }
+};
+
+// Lays the document out and paints it, as the preview does on every repaint.
+void Paint(QTextDocument &document)
+{
+    QImage canvas(200, 100, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    document.drawContents(&painter);
+}
+
+bool SavePicture(const QString &path, QSize size, QColor colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(path, "PNG");
+}
+
 } // namespace
 
 class PreviewTest : public QObject
@@ -156,6 +187,7 @@ private Q_SLOTS:
     void unknownTagsAndPlainCharacters();
     void picturesTakeTheirSizeAndMissingOnesAFrame();
     void picturesAreLookedUpInTheBookFolder();
+    void eachPictureIsDecodedOnceUntilItsFileOrFolderChanges();
     void savingTheBookMakesItsFolderThePicturesFolder();
     void changesAnywhereShowAsAFreshPreviewWould();
     void followsGenerateWhileItRuns();
@@ -314,6 +346,58 @@ void PreviewTest::picturesAreLookedUpInTheBookFolder()
     QTRY_VERIFY(m_preview->upToDate());
     QCOMPARE(ShownPicture(*m_preview).size(), QSize(4, 4));
     QCOMPARE(ShownPicture(*m_preview).pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void PreviewTest::eachPictureIsDecodedOnceUntilItsFileOrFolderChanges()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QString firstPicture = first.filePath(QStringLiteral("pic.png"));
+    QVERIFY(SavePicture(firstPicture, QSize(8, 4), Qt::red));
+    QVERIFY(SavePicture(second.filePath(QStringLiteral("pic.png")), QSize(5, 5), Qt::blue));
+
+    CountingDocument document;
+    document.setBookFolder(first.path());
+    windows::PreviewRenderer renderer(document);
+    // The same picture twice at one size, and once at another.
+    QTextDocument source(QStringLiteral("<IMG SRC=\"pic.png\" WIDTH=40 HEIGHT=30>"
+                                        "<IMG SRC=\"pic.png\" WIDTH=40 HEIGHT=30><BR>"
+                                        "<IMG SRC=\"pic.png\" WIDTH=20 HEIGHT=10>"));
+    while (!renderer.render(source, std::chrono::milliseconds(100))) {
+    }
+    const QString name = windows::PreviewDocument::pictureName(QStringLiteral("pic.png"), 40, 30);
+    const auto shown = [&] {
+        return document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    };
+    for (int paint = 0; paint < 3; ++paint) {
+        Paint(document);
+    }
+    QCOMPARE(shown().size(), QSize(8, 4));
+    QCOMPARE(document.decoded, 2);
+
+    // Another picture under the same name: read again, once for each size.
+    QVERIFY(SavePicture(firstPicture, QSize(9, 4), Qt::green));
+    Paint(document);
+    Paint(document);
+    QCOMPARE(shown().size(), QSize(9, 4));
+    QCOMPARE(shown().pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(document.decoded, 4);
+
+    // The same name in another folder is another picture.
+    document.setBookFolder(second.path());
+    Paint(document);
+    QCOMPARE(shown().pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(document.decoded, 6);
+    document.setBookFolder(second.path());
+    Paint(document);
+    QCOMPARE(document.decoded, 6);
+
+    // A picture that goes shows as a frame, and one that comes is read.
+    QVERIFY(QFile::remove(second.filePath(QStringLiteral("pic.png"))));
+    QCOMPARE(shown().size(), QSize(40, 30));
+    QVERIFY(SavePicture(second.filePath(QStringLiteral("pic.png")), QSize(3, 3), Qt::yellow));
+    QCOMPARE(shown().size(), QSize(3, 3));
+    QCOMPARE(document.decoded, 7);
 }
 
 void PreviewTest::savingTheBookMakesItsFolderThePicturesFolder()

@@ -1,0 +1,774 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "BookPreview.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+namespace reader {
+
+namespace {
+
+// endOfMarkup()'s answers other than an end.
+constexpr Position kUndecided = -1;
+constexpr Position kNotMarkup = 0;
+
+bool IsBlank(char16_t c)
+{
+    switch (c) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u'\f':
+    case u'\u2028':
+    case u'\u2029':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The white space trimmed off attribute values: the control blanks and
+// every space, line and paragraph separator of Unicode.
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u0085' || c == u'\u00A0' ||
+           c == u'\u1680' || (c >= u'\u2000' && c <= u'\u200A') || c == u'\u2028' ||
+           c == u'\u2029' || c == u'\u202F' || c == u'\u205F' || c == u'\u3000';
+}
+
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsHexDigit(char16_t c)
+{
+    return IsAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+char16_t AsciiUpper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+// Tag and attribute names and their keywords are matched as browsers match
+// them: ASCII letters in any case, nothing else folded.
+bool EqualsIgnoringAsciiCase(Utf16View text, Utf16View lowerCase)
+{
+    return text.size() == lowerCase.size() &&
+           std::equal(text.begin(), text.end(), lowerCase.begin(),
+                      [](char16_t a, char16_t b) { return AsciiLower(a) == b; });
+}
+
+Utf16 AsciiUpperCase(Utf16View text)
+{
+    Utf16 upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpper);
+    return upper;
+}
+
+Utf16View Trimmed(Utf16View text)
+{
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Whether '<' at `at` opens markup the way a browser decides it: a letter, a
+// '/' and a letter, '!' or '?' must follow. Nullopt when the text ends
+// before that is known.
+std::optional<bool> OpensTag(Utf16View text, Position at)
+{
+    const auto size = Position(text.size());
+    if (at + 1 >= size) {
+        return std::nullopt;
+    }
+    const char16_t next = text[std::size_t(at + 1)];
+    if (IsAsciiLetter(next) || next == u'!' || next == u'?') {
+        return true;
+    }
+    if (next == u'/') {
+        if (at + 2 >= size) {
+            return std::nullopt;
+        }
+        return IsAsciiLetter(text[std::size_t(at + 2)]);
+    }
+    return false;
+}
+
+struct Reference
+{
+    Position length = 0; // 0: not a reference, '&' stands for itself
+    Utf16 text;
+};
+
+struct NamedReference
+{
+    const char16_t *name;
+    char16_t character;
+    // Browsers also take these few without the closing ';'.
+    bool legacy;
+};
+
+constexpr std::array kNamedReferences{
+    NamedReference{u"amp", u'&', true},         NamedReference{u"lt", u'<', true},
+    NamedReference{u"gt", u'>', true},          NamedReference{u"quot", u'"', true},
+    NamedReference{u"nbsp", u'\u00A0', true},   NamedReference{u"apos", u'\'', false},
+    NamedReference{u"copy", u'\u00A9', true},   NamedReference{u"laquo", u'\u00AB', true},
+    NamedReference{u"raquo", u'\u00BB', true},  NamedReference{u"mdash", u'\u2014', false},
+    NamedReference{u"ndash", u'\u2013', false}, NamedReference{u"hellip", u'\u2026', false},
+};
+
+// The longest name a named reference can have before the text decides it.
+constexpr Position kLongestReference = 12;
+
+Utf16 Utf16Of(char32_t value)
+{
+    if (value < 0x10000) {
+        return Utf16(1, char16_t(value));
+    }
+    value -= 0x10000;
+    return Utf16{char16_t(0xD800 + (value >> 10)), char16_t(0xDC00 + (value & 0x3FF))};
+}
+
+// Reads a named character reference at `at` ('&'). Nullopt while the text
+// ends before it is decided. Its name is short, so it is read again from
+// the '&' whenever more text comes.
+std::optional<Reference> ReadNamedReference(Utf16View text, Position at, bool atEnd)
+{
+    const auto size = Position(text.size());
+    const Position nameFrom = at + 1;
+    Position i = nameFrom;
+    while (i < size && i - nameFrom < kLongestReference && IsAsciiLetter(text[std::size_t(i)])) {
+        ++i;
+    }
+    if (i == size && !atEnd) {
+        return std::nullopt;
+    }
+    const Utf16View name = text.substr(std::size_t(nameFrom), std::size_t(i - nameFrom));
+    const bool closed = i < size && text[std::size_t(i)] == u';';
+    for (const NamedReference &known : kNamedReferences) {
+        if (name == Utf16View(known.name) && (closed || known.legacy)) {
+            return Reference{i - at + (closed ? 1 : 0), Utf16(1, known.character)};
+        }
+    }
+    return Reference{};
+}
+
+std::optional<Alignment> AlignmentOf(Utf16View value)
+{
+    const Utf16View word = Trimmed(value);
+    if (EqualsIgnoringAsciiCase(word, u"center")) {
+        return Alignment::Centre;
+    }
+    if (EqualsIgnoringAsciiCase(word, u"left")) {
+        return Alignment::Left;
+    }
+    if (EqualsIgnoringAsciiCase(word, u"right")) {
+        return Alignment::Right;
+    }
+    if (EqualsIgnoringAsciiCase(word, u"justify")) {
+        return Alignment::Justify;
+    }
+    return std::nullopt;
+}
+
+// "#rrggbb" for three or six hexadecimal digits with or without '#' (as
+// browsers take COLOR="000000"); any other text as written.
+Utf16 ColourOf(Utf16View value)
+{
+    const Utf16View colour = Trimmed(value);
+    const bool hash = !colour.empty() && colour.front() == u'#';
+    const Utf16View digits = hash ? colour.substr(1) : colour;
+    const bool allHex = std::all_of(digits.begin(), digits.end(), IsHexDigit);
+    if (allHex && digits.size() == 6) {
+        Utf16 full = u"#";
+        std::transform(digits.begin(), digits.end(), std::back_inserter(full), AsciiLower);
+        return full;
+    }
+    if (allHex && digits.size() == 3 && hash) {
+        Utf16 full = u"#";
+        for (const char16_t c : digits) {
+            full += AsciiLower(c);
+            full += AsciiLower(c);
+        }
+        return full;
+    }
+    return Utf16(colour);
+}
+
+// The leading integer of a value, as browsers read sizes ("100px" is 100);
+// nullopt without one.
+std::optional<int> LeadingNumber(Utf16View value)
+{
+    const Utf16View text = Trimmed(value);
+    std::size_t i = 0;
+    long long number = 0;
+    while (i < text.size() && IsAsciiDigit(text[i])) {
+        number = std::min<long long>(100000, number * 10 + (text[i] - u'0'));
+        ++i;
+    }
+    if (i == 0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(number);
+}
+
+// SIZE on the HTML scale: 1 to 7, or relative to the base size 3.
+std::optional<int> FontSizeOf(Utf16View value)
+{
+    Utf16View text = Trimmed(value);
+    int sign = 0;
+    if (!text.empty() && (text.front() == u'+' || text.front() == u'-')) {
+        sign = text.front() == u'+' ? 1 : -1;
+        text.remove_prefix(1);
+    }
+    const std::optional<int> number = LeadingNumber(text);
+    if (!number) {
+        return std::nullopt;
+    }
+    const int size = sign == 0 ? *number : 3 + sign * *number;
+    return std::clamp(size, 1, 7);
+}
+
+// An image size in pixels; a percentage or a text without a number is
+// not given.
+int PixelsOf(Utf16View value)
+{
+    const std::optional<int> number = LeadingNumber(value);
+    if (!number) {
+        return -1;
+    }
+    const Utf16View text = Trimmed(value);
+    std::size_t i = 0;
+    while (i < text.size() && IsAsciiDigit(text[i])) {
+        ++i;
+    }
+    if (i < text.size() && text[i] == u'%') {
+        return -1;
+    }
+    return *number;
+}
+
+} // namespace
+
+void Reader::read(Utf16View text, std::vector<Piece> &out)
+{
+    const auto end = Position(text.size());
+    if (end < m_consumed) {
+        // Not the text read before: nothing in it can be trusted.
+        return;
+    }
+    m_consumed = end;
+    // Everything before `from` is decided.
+    Position from = m_heldFrom;
+    while (from < end) {
+        const std::size_t found = text.find_first_of(u"<&", std::size_t(from));
+        const Position special = found == Utf16View::npos ? end : Position(found);
+        readText(text.substr(std::size_t(from), std::size_t(special - from)), from);
+        from = special;
+        if (special == end) {
+            break;
+        }
+        // Any search in progress is for the markup at `from`, the start of
+        // what was held back.
+        m_heldFrom = from;
+        if (text[std::size_t(special)] == u'<') {
+            const Position markupEnd = endOfMarkup(text);
+            if (markupEnd == kUndecided) {
+                break;
+            }
+            if (markupEnd == kNotMarkup) {
+                readText(text.substr(std::size_t(special), 1), special);
+                from = special + 1;
+                continue;
+            }
+            readTag(text.substr(std::size_t(special), std::size_t(markupEnd - special)), special,
+                    out);
+            from = markupEnd;
+            continue;
+        }
+        Position referenceEnd = kNotMarkup;
+        const bool numeric = m_search.kind == Search::Kind::Number ||
+                             (special + 1 < end && text[std::size_t(special + 1)] == u'#');
+        std::optional<Reference> reference;
+        if (numeric) {
+            referenceEnd = endOfNumber(text, false);
+            if (referenceEnd == kUndecided) {
+                break;
+            }
+        } else {
+            reference = ReadNamedReference(text, special, false);
+            if (!reference) {
+                break;
+            }
+            referenceEnd = reference->length == 0 ? kNotMarkup : special + reference->length;
+        }
+        if (referenceEnd == kNotMarkup) {
+            readText(text.substr(std::size_t(special), 1), special);
+            from = special + 1;
+            continue;
+        }
+        // A reference stands for one character of text, never for markup.
+        appendShown(reference ? Utf16View(reference->text) : Utf16View(Utf16Of(m_search.value)),
+                    special);
+        m_search = Search{};
+        from = referenceEnd;
+    }
+    m_heldFrom = from;
+    flushText(out);
+}
+
+Position Reader::endOfMarkup(Utf16View text)
+{
+    const Position start = m_heldFrom;
+    const auto end = Position(text.size());
+    Search &search = m_search;
+    if (search.kind == Search::Kind::None) {
+        const std::optional<bool> opens = OpensTag(text, start);
+        if (!opens) {
+            return kUndecided;
+        }
+        if (!*opens) {
+            return kNotMarkup;
+        }
+        const Utf16View opening = u"<!--";
+        const Utf16View rest = text.substr(std::size_t(start));
+        if (rest.size() < opening.size() && opening.starts_with(rest)) {
+            // A comment or not: decided by the next characters.
+            return kUndecided;
+        }
+        if (rest.starts_with(opening)) {
+            search.kind = Search::Kind::Comment;
+            search.at = start + Position(opening.size());
+        } else {
+            search.kind = Search::Kind::Tag;
+            search.at = start + 1;
+        }
+    }
+    if (search.kind == Search::Kind::Comment) {
+        // A "-->" may begin in the dashes that ended the text last time.
+        const std::size_t close = text.find(u"-->", std::size_t(search.at - search.dashes));
+        if (close != Utf16View::npos) {
+            search = Search{};
+            return Position(close) + 3;
+        }
+        const Position inside = start + 4;
+        search.dashes = 0;
+        for (Position p = end - 1; p >= std::max(inside, end - 2) && text[std::size_t(p)] == u'-';
+             --p) {
+            ++search.dashes;
+        }
+        search.at = end;
+        return kUndecided;
+    }
+    // A quote opens a value only right after '=' (blanks between allowed):
+    // a '>' inside a quoted value does not end the tag.
+    Position i = search.at;
+    while (i < end) {
+        if (search.quote != 0) {
+            const std::size_t close = text.find(search.quote, std::size_t(i));
+            if (close == Utf16View::npos) {
+                i = end;
+                break;
+            }
+            i = Position(close) + 1;
+            search.quote = 0;
+            search.afterEquals = false;
+            continue;
+        }
+        const char16_t c = text[std::size_t(i)];
+        if (c == u'>') {
+            search = Search{};
+            return i + 1;
+        }
+        if (search.afterEquals && (c == u'"' || c == u'\'')) {
+            search.quote = c;
+        } else if (c == u'=') {
+            search.afterEquals = true;
+        } else if (!IsBlank(c)) {
+            search.afterEquals = false;
+        }
+        ++i;
+    }
+    search.at = end;
+    return kUndecided;
+}
+
+Position Reader::endOfNumber(Utf16View text, bool atEnd)
+{
+    const auto end = Position(text.size());
+    Search &search = m_search;
+    if (search.kind == Search::Kind::None) {
+        // "&#" is known; an 'x' may follow.
+        Position i = m_heldFrom + 2;
+        if (i == end && !atEnd) {
+            return kUndecided;
+        }
+        search.hex = i < end && (text[std::size_t(i)] == u'x' || text[std::size_t(i)] == u'X');
+        if (search.hex) {
+            ++i;
+        }
+        search.kind = Search::Kind::Number;
+        search.at = i;
+    }
+    Position i = search.at;
+    while (i < end &&
+           (search.hex ? IsHexDigit(text[std::size_t(i)]) : IsAsciiDigit(text[std::size_t(i)]))) {
+        const char16_t c = text[std::size_t(i)];
+        const std::uint32_t digit = IsAsciiDigit(c) ? c - u'0' : (c | 0x20) - u'a' + 10;
+        search.value =
+            std::min<std::uint32_t>(0x110000, search.value * (search.hex ? 16 : 10) + digit);
+        search.digits = true;
+        ++i;
+    }
+    search.at = i;
+    if (i == end && !atEnd) {
+        return kUndecided;
+    }
+    if (!search.digits) {
+        search = Search{};
+        return kNotMarkup;
+    }
+    if (i < end && text[std::size_t(i)] == u';') {
+        ++i;
+    }
+    const std::uint32_t value = search.value;
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        search.value = 0xFFFD;
+    }
+    return i;
+}
+
+bool Reader::sameStateAs(const Reader &other, Position otherUnchangedFrom) const
+{
+    if (!(m_blocks == other.m_blocks && m_fonts == other.m_fonts &&
+          m_pendingText == other.m_pendingText && m_pendingBlank == other.m_pendingBlank &&
+          m_lineHasContent == other.m_lineHasContent && m_lineAlignment == other.m_lineAlignment)) {
+        return false;
+    }
+    // Where a search goes on counts from each reader's place.
+    Search search = m_search;
+    Search otherSearch = other.m_search;
+    if (search.kind != Search::Kind::None) {
+        search.at -= m_consumed;
+    }
+    if (otherSearch.kind != Search::Kind::None) {
+        otherSearch.at -= other.m_consumed;
+    }
+    if (!(search == otherSearch)) {
+        return false;
+    }
+    if (other.heldBack() == 0 || other.m_heldFrom >= otherUnchangedFrom) {
+        return heldBack() == other.heldBack();
+    }
+    return other.m_search.kind == Search::Kind::Comment && m_heldFrom == other.m_heldFrom;
+}
+
+void Reader::shift(Position from, Position delta)
+{
+    for (Position *place : {&m_consumed, &m_heldFrom, &m_search.at, &m_pendingOffset}) {
+        if (*place >= from) {
+            *place += delta;
+        }
+    }
+}
+
+void Reader::finish(Utf16View text, std::vector<Piece> &out)
+{
+    const auto end = std::min(Position(text.size()), m_consumed);
+    // At the end of the page an unfinished tag is left out; a lone '<' or
+    // '&' is text.
+    Position i = m_heldFrom;
+    Position textFrom = i;
+    while (i < end) {
+        const char16_t c = text[std::size_t(i)];
+        if (c == u'<' && OpensTag(text.substr(0, std::size_t(end)), i).value_or(false)) {
+            break;
+        }
+        if (c == u'&') {
+            const Utf16View known = text.substr(0, std::size_t(end));
+            Position referenceEnd = kNotMarkup;
+            Utf16 shown;
+            if (i != m_heldFrom) {
+                // A search in progress is only ever for the held-back start.
+                m_search = Search{};
+            }
+            if (m_search.kind == Search::Kind::Number ||
+                (i + 1 < end && known[std::size_t(i + 1)] == u'#')) {
+                m_heldFrom = i;
+                referenceEnd = endOfNumber(known, true);
+                shown = Utf16Of(m_search.value);
+                m_search = Search{};
+            } else {
+                const Reference reference =
+                    ReadNamedReference(known, i, true).value_or(Reference{});
+                referenceEnd = reference.length > 0 ? i + reference.length : kNotMarkup;
+                shown = reference.text;
+            }
+            if (referenceEnd != kNotMarkup) {
+                readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom);
+                appendShown(shown, i);
+                i = textFrom = referenceEnd;
+                continue;
+            }
+        }
+        ++i;
+    }
+    readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom);
+    m_heldFrom = m_consumed;
+    flushText(out);
+}
+
+void Reader::readText(Utf16View text, Position offset)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsBlank(c)) {
+            // Blanks and line breaks of the text are one blank between words,
+            // and none at the start or the end of a line.
+            m_pendingBlank = m_lineHasContent;
+            continue;
+        }
+        appendShown(c, offset + Position(i));
+    }
+}
+
+void Reader::appendShown(char16_t c, Position offset)
+{
+    if (m_pendingText.empty()) {
+        m_pendingOffset = offset;
+    }
+    if (m_pendingBlank) {
+        m_pendingText += u' ';
+        m_pendingBlank = false;
+    }
+    m_pendingText += c;
+    m_lineHasContent = true;
+}
+
+void Reader::appendShown(Utf16View shown, Position offset)
+{
+    for (const char16_t c : shown) {
+        appendShown(c, offset);
+    }
+}
+
+void Reader::flushText(std::vector<Piece> &out)
+{
+    if (m_pendingText.empty()) {
+        return;
+    }
+    Piece piece;
+    piece.kind = Piece::Kind::Text;
+    piece.text = std::exchange(m_pendingText, Utf16());
+    piece.style = currentStyle();
+    piece.offset = m_pendingOffset;
+    out.push_back(std::move(piece));
+}
+
+Alignment Reader::currentAlignment() const
+{
+    return m_blocks.empty() ? Alignment::Left : m_blocks.top();
+}
+
+TextStyle Reader::currentStyle() const
+{
+    return m_fonts.empty() ? TextStyle{} : m_fonts.top();
+}
+
+void Reader::startBlock(Position offset, std::vector<Piece> &out)
+{
+    flushText(out);
+    Piece piece;
+    piece.alignment = currentAlignment();
+    piece.offset = offset;
+    piece.kind = m_lineHasContent ? Piece::Kind::Block : Piece::Kind::Align;
+    if (piece.kind == Piece::Kind::Align && piece.alignment == m_lineAlignment) {
+        return;
+    }
+    m_lineAlignment = piece.alignment;
+    out.push_back(std::move(piece));
+    m_lineHasContent = false;
+    m_pendingBlank = false;
+}
+
+std::vector<Reader::Attribute> Reader::attributesOf(Utf16View tag)
+{
+    std::vector<Attribute> attributes;
+    // Past '<' and the tag's name.
+    std::size_t i = 1;
+    while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != u'/' && tag[i] != u'>') {
+        ++i;
+    }
+    const std::size_t end = !tag.empty() && tag.back() == u'>' ? tag.size() - 1 : tag.size();
+    while (i < end) {
+        while (i < end && (IsBlank(tag[i]) || tag[i] == u'/')) {
+            ++i;
+        }
+        const std::size_t nameFrom = i;
+        while (i < end && !IsBlank(tag[i]) && tag[i] != u'=' && tag[i] != u'/') {
+            ++i;
+        }
+        Attribute attribute{AsciiUpperCase(tag.substr(nameFrom, i - nameFrom)), Utf16()};
+        while (i < end && IsBlank(tag[i])) {
+            ++i;
+        }
+        if (i < end && tag[i] == u'=') {
+            ++i;
+            while (i < end && IsBlank(tag[i])) {
+                ++i;
+            }
+            if (i < end && (tag[i] == u'"' || tag[i] == u'\'')) {
+                const std::size_t close = tag.find(tag[i], i + 1);
+                const std::size_t valueEnd = close == Utf16View::npos ? end : close;
+                attribute.value = Utf16(tag.substr(i + 1, valueEnd - i - 1));
+                i = valueEnd + 1;
+            } else {
+                const std::size_t valueFrom = i;
+                while (i < end && !IsBlank(tag[i])) {
+                    ++i;
+                }
+                attribute.value = Utf16(tag.substr(valueFrom, i - valueFrom));
+            }
+        }
+        if (attribute.name.empty()) {
+            continue;
+        }
+        // As in a browser, the first of two attributes of one name counts.
+        const bool seen = std::any_of(attributes.begin(), attributes.end(),
+                                      [&](const Attribute &a) { return a.name == attribute.name; });
+        if (!seen) {
+            attributes.push_back(std::move(attribute));
+        }
+    }
+    return attributes;
+}
+
+void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
+{
+    const bool closing = tag.size() > 1 && tag[1] == u'/';
+    const std::size_t nameFrom = closing ? 2 : 1;
+    std::size_t nameEnd = nameFrom;
+    while (nameEnd < tag.size() && !IsBlank(tag[nameEnd]) && tag[nameEnd] != u'/' &&
+           tag[nameEnd] != u'>') {
+        ++nameEnd;
+    }
+    const Utf16View name = tag.substr(nameFrom, nameEnd - nameFrom);
+    const auto is = [&](Utf16View known) {
+        return EqualsIgnoringAsciiCase(name, known);
+    };
+    const Position after = offset + Position(tag.size());
+
+    if (is(u"br")) {
+        // A closing </br> breaks the line too, as in browsers.
+        flushText(out);
+        Piece piece;
+        piece.kind = Piece::Kind::Block;
+        piece.alignment = currentAlignment();
+        piece.offset = after;
+        m_lineAlignment = piece.alignment;
+        out.push_back(std::move(piece));
+        m_lineHasContent = false;
+        m_pendingBlank = false;
+        return;
+    }
+    if (is(u"div")) {
+        if (closing) {
+            // A stray </DIV> is left out, as a browser leaves it out.
+            if (m_blocks.empty()) {
+                return;
+            }
+            m_blocks.pop();
+        } else {
+            Alignment alignment = currentAlignment();
+            for (const Attribute &attribute : attributesOf(tag)) {
+                if (attribute.name == u"ALIGN") {
+                    alignment = AlignmentOf(attribute.value).value_or(alignment);
+                }
+            }
+            m_blocks.push(alignment);
+        }
+        startBlock(after, out);
+        return;
+    }
+    if (is(u"font")) {
+        flushText(out);
+        if (closing) {
+            if (!m_fonts.empty()) {
+                m_fonts.pop();
+            }
+            return;
+        }
+        TextStyle style = currentStyle();
+        for (const Attribute &attribute : attributesOf(tag)) {
+            if (attribute.name == u"COLOR" && !Trimmed(attribute.value).empty()) {
+                style.colour = ColourOf(attribute.value);
+            } else if (attribute.name == u"SIZE") {
+                style.size = FontSizeOf(attribute.value).value_or(style.size);
+            } else if (attribute.name == u"FACE" && !Trimmed(attribute.value).empty()) {
+                style.face = Utf16(Trimmed(attribute.value));
+            }
+        }
+        m_fonts.push(std::move(style));
+        return;
+    }
+    if (is(u"img") && !closing) {
+        Piece piece;
+        piece.kind = Piece::Kind::Image;
+        for (const Attribute &attribute : attributesOf(tag)) {
+            if (attribute.name == u"SRC") {
+                piece.source = Utf16(Trimmed(attribute.value));
+            } else if (attribute.name == u"WIDTH") {
+                piece.width = PixelsOf(attribute.value);
+            } else if (attribute.name == u"HEIGHT") {
+                piece.height = PixelsOf(attribute.value);
+            }
+        }
+        if (m_pendingBlank) {
+            if (m_pendingText.empty()) {
+                m_pendingOffset = offset;
+            }
+            m_pendingText += u' ';
+            m_pendingBlank = false;
+        }
+        flushText(out);
+        piece.style = currentStyle();
+        piece.offset = offset;
+        out.push_back(std::move(piece));
+        m_lineHasContent = true;
+        return;
+    }
+    // Any other tag, a comment or a declaration: left out, its text stays.
+}
+
+std::vector<Piece> ReadAll(Utf16View text)
+{
+    Reader reader;
+    std::vector<Piece> pieces;
+    reader.read(text, pieces);
+    reader.finish(text, pieces);
+    return pieces;
+}
+
+} // namespace reader

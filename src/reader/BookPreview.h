@@ -1,0 +1,250 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// How a reader's browser shows the book markup, as a list of plain pieces: a
+// run of styled text, a new block, an image. No Qt here: the preview window
+// builds its document from the pieces, and a tool without Qt can read a book
+// the same way. Utf16 is UTF-16, as the preview's document holds it.
+//
+// The reader is fed a growing text, so a large book can be shown a part at a
+// time; the open blocks and fonts, and a tag cut by the end of what is known
+// so far, carry over to the next part. The reader keeps no copy of the text:
+// what it has not decided yet is a stretch of the caller's text, found again
+// by position, and the search for the end of a tag, a comment or a reference
+// goes on where it stopped. A copy of a reader is therefore cheap, and is a
+// checkpoint from which the rest of a changed text can be read again.
+namespace reader {
+
+using Utf16 = std::u16string;
+using Utf16View = std::u16string_view;
+// A place in the whole text, in UTF-16 code units.
+using Position = std::ptrdiff_t;
+
+enum class Alignment
+{
+    Left,
+    Centre,
+    Right,
+    Justify,
+};
+
+struct TextStyle
+{
+    // "#rrggbb" for a colour given in hexadecimal, with or without "#";
+    // otherwise the value as written (a colour name). Empty: the default.
+    Utf16 colour;
+    // 1 to 7 on the HTML scale; 0 for the default size.
+    int size = 0;
+    // The face as written (it may name several, separated by commas); empty
+    // for the default font.
+    Utf16 face;
+
+    friend bool operator==(const TextStyle &, const TextStyle &) = default;
+};
+
+struct Piece
+{
+    enum class Kind
+    {
+        // Styled text on the current line.
+        Text,
+        // Ends the current block and starts a new one with `alignment`.
+        Block,
+        // Sets the alignment of the current block, which holds nothing yet.
+        Align,
+        // A picture on the current line, in `style`'s colour for its frame.
+        Image,
+    };
+
+    Kind kind = Kind::Text;
+    reader::Utf16 text;
+    TextStyle style;
+    Alignment alignment = Alignment::Left;
+    // Image: the file name as written, and the size in pixels or -1 when not
+    // given (or not a number).
+    reader::Utf16 source;
+    int width = -1;
+    int height = -1;
+    // Offset in the whole text where the piece's markup begins; for a block,
+    // where the text of the new block begins.
+    Position offset = 0;
+};
+
+// A stack whose copies share their entries: copying a reader copies none of
+// its open blocks and fonts, however many a book leaves open.
+template <typename T> class SharedStack
+{
+public:
+    SharedStack() = default;
+    SharedStack(const SharedStack &) = default;
+    SharedStack(SharedStack &&) noexcept = default;
+    SharedStack &operator=(SharedStack other) noexcept
+    {
+        std::swap(m_top, other.m_top);
+        return *this;
+    }
+    ~SharedStack()
+    {
+        // One entry at a time: a long chain let go at once would recurse as
+        // deep as it is long.
+        std::shared_ptr<const Node> node = std::move(m_top);
+        while (node && node.use_count() == 1) {
+            std::shared_ptr<const Node> below = node->below;
+            node = std::move(below);
+        }
+    }
+
+    bool empty() const { return !m_top; }
+    const T &top() const { return m_top->value; }
+    void push(T value) { m_top = std::make_shared<const Node>(Node{std::move(value), m_top}); }
+    void pop() { m_top = m_top->below; }
+
+    friend bool operator==(const SharedStack &a, const SharedStack &b)
+    {
+        const Node *x = a.m_top.get();
+        const Node *y = b.m_top.get();
+        // Below a shared entry the two are the same.
+        while (x != y) {
+            if (!x || !y || !(x->value == y->value)) {
+                return false;
+            }
+            x = x->below.get();
+            y = y->below.get();
+        }
+        return true;
+    }
+
+private:
+    struct Node
+    {
+        T value;
+        std::shared_ptr<const Node> below;
+    };
+    std::shared_ptr<const Node> m_top;
+};
+
+class Reader
+{
+public:
+    // Reads on in `text`: the whole text from its start, as far as it is
+    // known now. Everything from consumed() on is new; everything before it
+    // must be what the earlier calls were given (only what is undecided is
+    // looked at again). Utf16 that could still be part of a tag or a
+    // character reference is held back until a later call (or finish())
+    // decides it. The pieces are appended to `out`.
+    void read(Utf16View text, std::vector<Piece> &out);
+
+    // The end of the text: what was held back is read as a browser reads it
+    // at the end of a page (an unfinished tag is left out). `text` is the
+    // whole text, as read() was last given it.
+    void finish(Utf16View text, std::vector<Piece> &out);
+
+    // Characters read so far, held-back ones included.
+    Position consumed() const { return m_consumed; }
+    // Characters read but not yet decided; they end at consumed().
+    Position heldBack() const { return m_consumed - m_heldFrom; }
+
+    // Whether this reader goes on from its place as `other` goes on from its
+    // own: the same open blocks and fonts, the same line state and the same
+    // undecided markup. The two read texts that are alike after their
+    // places; `other`'s text may have differed before `otherUnchangedFrom`.
+    // Undecided text that starts there or later is the same in both; an
+    // unclosed comment that starts before it matters only by its start, for
+    // what a comment says is never shown.
+    bool sameStateAs(const Reader &other, Position otherUnchangedFrom) const;
+
+    // Moves the reader's places at or after `from` by `delta`, for text
+    // inserted or removed before them.
+    void shift(Position from, Position delta);
+
+private:
+    struct Attribute
+    {
+        Utf16 name; // upper case
+        Utf16 value;
+    };
+
+    // How far the search for the end of the held-back markup has gone.
+    struct Search
+    {
+        enum class Kind : std::uint8_t
+        {
+            // Nothing searched yet: it starts again at the held-back text.
+            None,
+            // A comment: looking for "-->".
+            Comment,
+            // A tag or a declaration: looking for its '>'.
+            Tag,
+            // A numeric character reference: reading its digits.
+            Number,
+        };
+        Kind kind = Kind::None;
+        // Tag: inside a value quoted by this character (0 outside one), or
+        // right after '=' where a quote opens a value.
+        char16_t quote = 0;
+        bool afterEquals = false;
+        // Comment: how many of the last characters searched are '-' (up to
+        // 2), for a "-->" cut by the end of the known text.
+        std::uint8_t dashes = 0;
+        // Number: hexadecimal, any digit yet, and the value of the digits so
+        // far.
+        bool hex = false;
+        bool digits = false;
+        std::uint32_t value = 0;
+        // Where the search goes on.
+        Position at = 0;
+
+        friend bool operator==(const Search &, const Search &) = default;
+    };
+
+    // Where the markup starting at the held-back '<' ends, one past its last
+    // character; -1 while the text ends inside it.
+    Position endOfMarkup(Utf16View text);
+    // Reads on the digits of a numeric reference; -1 while the text ends in
+    // them (unless it is the end of the text), 0 for no reference, else the
+    // end of the reference.
+    Position endOfNumber(Utf16View text, bool atEnd);
+    void readText(Utf16View text, Position offset);
+    // One character of text as the page shows it, from the source offset.
+    void appendShown(char16_t c, Position offset);
+    void appendShown(Utf16View shown, Position offset);
+    void readTag(Utf16View tag, Position offset, std::vector<Piece> &out);
+    void startBlock(Position offset, std::vector<Piece> &out);
+    void flushText(std::vector<Piece> &out);
+    Alignment currentAlignment() const;
+    TextStyle currentStyle() const;
+    static std::vector<Attribute> attributesOf(Utf16View tag);
+
+    // Open blocks' alignments and open fonts' styles, innermost last.
+    SharedStack<Alignment> m_blocks;
+    SharedStack<TextStyle> m_fonts;
+
+    // The undecided text is [m_heldFrom, m_consumed) of the caller's text.
+    Position m_heldFrom = 0;
+    Position m_consumed = 0;
+    Search m_search;
+
+    // The text of the current line not yet handed out as a piece.
+    Utf16 m_pendingText;
+    Position m_pendingOffset = 0;
+    // A blank seen after the last character of the line: shown only when
+    // more text follows on the same line.
+    bool m_pendingBlank = false;
+    bool m_lineHasContent = false;
+    Alignment m_lineAlignment = Alignment::Left;
+};
+
+// The pieces of a whole text.
+std::vector<Piece> ReadAll(Utf16View text);
+
+} // namespace reader
