@@ -127,7 +127,7 @@ void OneBookTest::theWindowAndTheCommandLineMakeTheSameBook()
     } else {
         paste(Find<QWidget>(window, "Memo1"), QString::fromUtf8(kChapter));
     }
-    QTest::mouseClick(Find<platform::SpeedButton>(window, "SpeedButton1"), Qt::LeftButton);
+    ClickGenerate(window);
 
     QCOMPARE(Bytes(window.Memo2.text()), Bytes(run.out));
     // And that book is the right one: the first lines of the title and the
