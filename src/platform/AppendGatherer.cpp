@@ -10,6 +10,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimerEvent>
 
 namespace platform {
 
@@ -24,12 +25,14 @@ constexpr int kFlushIntervalMs = 10;
 AppendGatherer::AppendGatherer(QPlainTextEdit &view, ByteMirror &mirror)
     : m_view(view)
     , m_mirror(mirror)
+{}
+
+void AppendGatherer::timerEvent(QTimerEvent *event)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::CoarseTimer);
-    m_timer.setInterval(kFlushIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this,
-            [this] { Application::Dispatch([this] { flush(); }); });
+    if (event->timerId() == m_timer.timerId())
+        Application::Dispatch([this] { flush(); });
+    else
+        QObject::timerEvent(event);
 }
 
 void AppendGatherer::append(std::string_view bytes)
@@ -38,7 +41,7 @@ void AppendGatherer::append(std::string_view bytes)
         return;
     m_mirror.appendAhead(bytes);
     if (!m_timer.isActive())
-        m_timer.start();
+        m_timer.start(kFlushIntervalMs, Qt::CoarseTimer, this);
 }
 
 void AppendGatherer::flush()

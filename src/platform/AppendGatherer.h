@@ -3,8 +3,8 @@
 
 #pragma once
 
+#include <QBasicTimer>
 #include <QObject>
-#include <QTimer>
 
 #include <string_view>
 
@@ -27,10 +27,15 @@ public:
     void append(std::string_view bytes);
     void flush();
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     QPlainTextEdit &m_view;
     ByteMirror &m_mirror;
-    QTimer m_timer;
+    // Asked after every append of a long run: a basic timer answers at no
+    // cost, where QTimer's bindable state does not.
+    QBasicTimer m_timer;
 };
 
 } // namespace platform
