@@ -198,9 +198,9 @@ void BM_GenerateInWindow(benchmark::State &state)
 }
 
 // In a 4 MiB book, as a writer starts over on a chapter: select all and
-// delete, paste a 1 MiB chapter, then type 100 keys, one every 20 ms. The
-// longest time without handling input over the whole way, with the preview
-// closed (range(0) 0) or open (1).
+// delete, paste a chapter of range(1) KiB, then type 100 keys, one every
+// 20 ms. The longest time without handling input in each of the three, with
+// the preview closed (range(0) 0) or open (1).
 void BM_EmptyPasteThenType(benchmark::State &state)
 {
     BenchWindows windows;
@@ -210,7 +210,7 @@ void BM_EmptyPasteThenType(benchmark::State &state)
     }
     const std::string book = markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(),
                                                      BenchBookBody(4 * kMiB));
-    const std::string chapter = BenchBookBody(kMiB);
+    const std::string chapter = BenchBookBody(std::size_t(state.range(1)) * 1024);
     QPlainTextEdit *memo = &window.Memo2;
     const auto key = [memo](Qt::Key code, Qt::KeyboardModifiers modifiers, const QString &text) {
         QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
@@ -219,7 +219,10 @@ void BM_EmptyPasteThenType(benchmark::State &state)
         QApplication::sendEvent(memo, &release);
     };
     PassWatch passes;
-    double longestGapMs = 0;
+    double emptyGapMs = 0;
+    double pasteGapMs = 0;
+    double typingGapMs = 0;
+    int typed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window.Memo2.setText(book);
@@ -230,29 +233,38 @@ void BM_EmptyPasteThenType(benchmark::State &state)
         key(Qt::Key_A, Qt::ControlModifier, {});
         key(Qt::Key_Delete, Qt::NoModifier, {});
         QApplication::processEvents();
+        emptyGapMs = std::max(emptyGapMs, Milliseconds(passes.stop()));
         QApplication::clipboard()->setMimeData(
             platform::text_entry::MimeDataForBytes(chapter).release());
+        passes.start();
         key(Qt::Key_V, Qt::ControlModifier, {});
+        QApplication::processEvents();
+        pasteGapMs = std::max(pasteGapMs, Milliseconds(passes.stop()));
         window.Memo2.setSelStart(std::int32_t(chapter.size() / 2));
-        int typed = 0;
+        typed = 0;
         QTimer typist;
         typist.setInterval(20);
         QObject::connect(&typist, &QTimer::timeout, [&] {
             key(Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
             ++typed;
         });
+        passes.start();
         typist.start();
         while (typed < 100) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         typist.stop();
-        longestGapMs = std::max(longestGapMs, Milliseconds(passes.stop()));
+        typingGapMs = std::max(typingGapMs, Milliseconds(passes.stop()));
     }
-    if (window.Memo2.length() != std::int32_t(chapter.size()) + 100) {
-        state.SkipWithError("the output is not the pasted chapter and the typed keys");
+    if (window.Memo2.length() != std::int32_t(chapter.size()) + typed) {
+        const std::string error = "the output holds " + std::to_string(window.Memo2.length()) +
+                                  " bytes, not the pasted chapter and the typed keys";
+        state.SkipWithError(error.c_str());
         return;
     }
-    state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["empty_gap_ms"] = emptyGapMs;
+    state.counters["paste_gap_ms"] = pasteGapMs;
+    state.counters["typing_gap_ms"] = typingGapMs;
 }
 
 void BM_InsertTextToMemo(benchmark::State &state)
@@ -388,8 +400,7 @@ BENCHMARK(BM_GenerateInWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_EmptyPasteThenType)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgsProduct({{0, 1}, {64, 1024}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
