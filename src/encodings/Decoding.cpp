@@ -33,27 +33,6 @@ constexpr std::size_t kMostBytesForUchardet = 4096;
 constexpr std::array kCodePages = {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866,
                                    Encoding::Iso8859_5};
 
-const char *IconvName(Encoding encoding)
-{
-    switch (encoding) {
-    case Encoding::Utf8:
-        return "UTF-8";
-    case Encoding::Utf16Le:
-        return "UTF-16LE";
-    case Encoding::Utf16Be:
-        return "UTF-16BE";
-    case Encoding::Windows1251:
-        return "CP1251";
-    case Encoding::Koi8R:
-        return "KOI8-R";
-    case Encoding::Cp866:
-        return "CP866";
-    case Encoding::Iso8859_5:
-        return "ISO-8859-5";
-    }
-    return "";
-}
-
 std::string_view MarkOf(Encoding encoding)
 {
     switch (encoding) {
@@ -84,7 +63,8 @@ std::optional<std::string> Decode(std::string_view bytes, Encoding encoding)
             return std::nullopt;
         return std::string(bytes);
     }
-    return IconvToUtf8(bytes, IconvName(encoding));
+    // The names are glibc iconv's names too, each a literal ending in NUL.
+    return IconvToUtf8(bytes, EncodingName(encoding).data());
 }
 
 struct Candidate
