@@ -26,11 +26,14 @@ constexpr bool EveryByteRoundTrips()
     return true;
 }
 
+// Counted with the plain lookup: a compiler evaluates a constant expression
+// in a bounded number of steps (clang: about a million), and the optional of
+// byteFor costs several a character.
 constexpr std::size_t CharactersHeld()
 {
-    std::size_t held = 0;
-    for (char32_t codePoint = 0; codePoint <= 0xFFFF; ++codePoint)
-        held += kTable.byteFor(codePoint) ? 1 : 0;
+    std::size_t held = 0x80;
+    for (char32_t codePoint = 0x80; codePoint <= 0xFFFF; ++codePoint)
+        held += kTable.nonAsciiByte(static_cast<char16_t>(codePoint)) != 0;
     return held;
 }
 
