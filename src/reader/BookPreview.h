@@ -48,6 +48,12 @@ struct TextStyle
     // The face as written (it may name several, separated by commas); empty
     // for the default font.
     Utf16 face;
+    // Inside <B>, <I>, <U> or <S> (<STRIKE>) elements, as a browser shows
+    // them: a close tag ends its element wherever it was opened.
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
 
     friend bool operator==(const TextStyle &, const TextStyle &) = default;
 };
