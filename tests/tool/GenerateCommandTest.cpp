@@ -324,23 +324,27 @@ TEST_F(GenerateCommand, KeepsTheOldBookWhenTheDiskFills)
 }
 
 // The file loses its end while the program is still reading it: that is a
-// read error with status 1, never a signal.
+// read error with status 1, never a signal, and what was written is the
+// book of what the file held: the end may fall on a page or inside one.
 TEST_F(GenerateCommand, ReportsAnInputThatShrinksWhileItIsRead)
 {
     const std::size_t size = std::size_t{16} << 20;
-    WriteBytes(path("chapter"), std::string(size, 'x'));
-    tooltest::RunningTool tool(Generate("T", "A", {"--raw", "--input", argument("chapter")}));
-    // It has opened the file and now waits for its output to be read; it
-    // cannot have read more than a few slices.
-    tool.awaitOutput();
-    ASSERT_TRUE(QFile::resize(path("chapter"), qint64(size / 4)));
+    for (const std::size_t keptSize : {size / 4, size / 4 + 1000}) {
+        SCOPED_TRACE(keptSize);
+        WriteBytes(path("chapter"), std::string(size, 'x'));
+        tooltest::RunningTool tool(Generate("T", "A", {"--raw", "--input", argument("chapter")}));
+        // It has opened the file and now waits for its output to be read;
+        // it cannot have read more than a few slices.
+        tool.awaitOutput();
+        ASSERT_TRUE(QFile::resize(path("chapter"), qint64(keptSize)));
 
-    const ToolRun run = tool.finish();
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("cannot read \"" + argument("chapter") + "\""), std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
-    EXPECT_TRUE(Book("T", "A", std::string(size / 4, 'x')).starts_with(run.out));
+        const ToolRun run = tool.finish();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("cannot read \"" + argument("chapter") + "\""), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
+        EXPECT_TRUE(Book("T", "A", std::string(keptSize, 'x')).starts_with(run.out));
+    }
 }
 
 // Killed with SIGKILL while it writes a 64 MiB book with --output: the old

@@ -138,19 +138,6 @@ char *AppendWithBreaks(markup::TextView slice, char *out)
     return out;
 }
 
-// Reads until the buffer holds at least `wanted` bytes or the source ends.
-std::size_t ReadAtLeast(ByteSource &source, char *buffer, std::size_t capacity, std::size_t wanted)
-{
-    std::size_t size = 0;
-    while (size < wanted) {
-        const std::size_t count = source.read(buffer + size, capacity - size);
-        if (count == 0)
-            break;
-        size += count;
-    }
-    return size;
-}
-
 } // namespace
 
 std::string NothingToProcessMessage()
@@ -165,8 +152,7 @@ void GenerateBook(const GenerateRequest &request, ByteSource &source, BookOutput
     // Checked first, like the window does: with nothing to process the
     // title and the author are never looked at. A byte order mark alone is
     // no text, so the source is read far enough to see past one.
-    std::string_view part(slice.get(),
-                          ReadAtLeast(source, slice.get(), kSliceBytes, kByteOrderMark.size() + 1));
+    std::string_view part = source.next(slice.get(), kSliceBytes, kByteOrderMark.size() + 1);
     if (!request.raw && part.starts_with(kByteOrderMark))
         part.remove_prefix(kByteOrderMark.size());
     if (part.empty())
@@ -182,9 +168,18 @@ void GenerateBook(const GenerateRequest &request, ByteSource &source, BookOutput
     BookBuffer book(output, Utf8Converter::MaxOutput(kSliceBytes));
     book.append(markup::ComposeBookText(title, author, {}));
     while (!part.empty()) {
-        book.grow(converter ? converter->convert(part, book.room())
-                            : AppendWithBreaks(part, book.room()));
-        part = {slice.get(), source.read(slice.get(), kSliceBytes)};
+        char *end = nullptr;
+        try {
+            end = converter ? converter->convert(part, book.room())
+                            : AppendWithBreaks(part, book.room());
+        } catch (const CommandError &) {
+            // What the converter found may not be in the file at all.
+            source.confirm();
+            throw;
+        }
+        source.confirm();
+        book.grow(end);
+        part = source.next(slice.get(), kSliceBytes);
     }
     if (converter)
         converter->finish();

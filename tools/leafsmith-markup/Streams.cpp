@@ -5,6 +5,7 @@
 
 #include "CommandError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -75,6 +76,8 @@ SourceFile::SourceFile(const std::optional<std::string> &path)
     if (S_ISREG(status.st_mode)) {
         const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
         m_expected = std::int64_t(status.st_size) - std::int64_t(position < 0 ? 0 : position);
+        // Windows start at multiples of the page size: from the start only.
+        m_mapped = position == 0;
     }
 }
 
@@ -93,11 +96,59 @@ std::size_t SourceFile::read(char *buffer, std::size_t capacity)
     if (count < 0)
         fail(SystemWords(errno));
     m_read += count;
-    if (count == 0 && m_expected && m_read < *m_expected) {
-        fail("it ended after " + std::to_string(m_read) + " of its " + std::to_string(*m_expected) +
-             " bytes; it was cut short while it was read");
-    }
+    if (count == 0 && m_expected && m_read < *m_expected)
+        failCutShort();
     return static_cast<std::size_t>(count);
+}
+
+std::string_view ByteSource::next(char *buffer, std::size_t capacity, std::size_t wanted)
+{
+    std::size_t size = 0;
+    while (size < wanted) {
+        const std::size_t count = read(buffer + size, capacity - size);
+        if (count == 0)
+            break;
+        size += count;
+    }
+    return {buffer, size};
+}
+
+std::string_view SourceFile::next(char *buffer, std::size_t capacity, std::size_t wanted)
+{
+    if (m_mapped) {
+        const auto length =
+            static_cast<std::size_t>(std::min<std::int64_t>(*m_expected - m_read, capacity));
+        if (m_window.map(m_fd, m_read, length)) {
+            m_read += std::int64_t(length);
+            return m_window.bytes();
+        }
+        // Nothing mapped (a file system that cannot, no room for a map):
+        // read on from the same place.
+        m_mapped = false;
+        if (::lseek(m_fd, m_read, SEEK_SET) < 0)
+            fail(SystemWords(errno));
+    }
+    return ByteSource::next(buffer, capacity, wanted);
+}
+
+void SourceFile::confirm()
+{
+    if (m_window.cut())
+        failCutShort();
+}
+
+void SourceFile::failCutShort() const
+{
+    // A window past the end found it before read() could: the file is as
+    // long as it is now.
+    std::int64_t size = m_read;
+    struct stat status
+    {
+    };
+    if (m_mapped && ::fstat(m_fd, &status) == 0)
+        size = std::min<std::int64_t>(status.st_size, m_read);
+    fail("it ended after " + std::to_string(size) + " of its " + std::to_string(*m_expected) +
+         " bytes; it was cut short while it was read");
 }
 
 void SourceFile::fail(const std::string &why) const

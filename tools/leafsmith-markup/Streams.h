@@ -6,11 +6,13 @@
 #include "Cp1251Text.h"
 
 #include "AtomicBookFile.h"
+#include "FileWindow.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Where generate reads the source and writes the book, a slice at a time.
 // Paths are the raw bytes of the command line.
@@ -23,6 +25,16 @@ public:
     // Reads up to `capacity` bytes and returns how many; 0 only at the end.
     // Throws CommandError.
     virtual std::size_t read(char *buffer, std::size_t capacity) = 0;
+
+    // The next part of the source, up to `capacity` bytes and at least
+    // `wanted` unless the source ends first; empty only at the end. It is
+    // read into `buffer`, unless the source can show its bytes where they
+    // are. It stays valid until the next call. Throws CommandError.
+    virtual std::string_view next(char *buffer, std::size_t capacity, std::size_t wanted = 1);
+
+    // Throws CommandError when the part next() gave last is not what the
+    // source holds: asked after using the part, before passing it on.
+    virtual void confirm() {}
 };
 
 class BookOutput
@@ -36,8 +48,9 @@ public:
     virtual void finish() = 0;
 };
 
-// A file, or standard input without a path. Read with read(), never mapped:
-// a file cut short while it is read ends in an error, not in a signal.
+// A file, or standard input without a path. A regular file is read through
+// a FileWindow, anything else with read(); either way a file cut short while
+// it is read ends in an error, not in a signal.
 class SourceFile : public ByteSource
 {
 public:
@@ -48,9 +61,12 @@ public:
     SourceFile &operator=(const SourceFile &) = delete;
 
     std::size_t read(char *buffer, std::size_t capacity) override;
+    std::string_view next(char *buffer, std::size_t capacity, std::size_t wanted) override;
+    void confirm() override;
 
 private:
     [[noreturn]] void fail(const std::string &why) const;
+    [[noreturn]] void failCutShort() const;
 
     int m_fd = -1;
     bool m_ownsFd = false; // standard input stays open
@@ -59,6 +75,9 @@ private:
     // all of it.
     std::optional<std::int64_t> m_expected;
     std::int64_t m_read = 0;
+    // A regular file read from its start is read through windows.
+    bool m_mapped = false;
+    FileWindow m_window;
 };
 
 // The book as it is made; a failure part-way leaves what was written.
