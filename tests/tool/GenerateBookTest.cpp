@@ -229,4 +229,40 @@ TEST(GenerateBook, StopsAtAFaultWithoutFinishing)
     EXPECT_TRUE(Book("T", "A", source).starts_with(output.text));
 }
 
+// The book is written on a second thread while the next part is made: an
+// output that fails at some write stops the book there, with the output's
+// own error, whichever part it was.
+TEST(GenerateBook, ReportsTheOutputsErrorAndWritesNothingAfterIt)
+{
+    struct FailingOutput : RecordedOutput
+    {
+        void write(markup::TextView bytes) override
+        {
+            if (++writes == failingWrite)
+                throw cli::CommandError("the disk is full");
+            EXPECT_LT(writes, failingWrite) << "written after the failure";
+            RecordedOutput::write(bytes);
+        }
+        int writes = 0;
+        int failingWrite = 0;
+    };
+
+    const std::string source(std::size_t{4} << 20, 'a');
+    for (const int failingWrite : {1, 2, 5}) {
+        SCOPED_TRACE(failingWrite);
+        ChoppedSource chopped(source, std::size_t{1} << 20);
+        FailingOutput output;
+        output.failingWrite = failingWrite;
+        try {
+            cli::GenerateBook(Request(true), chopped, output);
+            FAIL() << "no error";
+        } catch (const cli::CommandError &error) {
+            EXPECT_STREQ(error.what(), "the disk is full");
+        }
+        EXPECT_EQ(output.writes, failingWrite);
+        EXPECT_FALSE(output.finished);
+        EXPECT_TRUE(Book("T", "A", source).starts_with(output.text));
+    }
+}
+
 } // namespace

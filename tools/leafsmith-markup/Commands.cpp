@@ -6,6 +6,7 @@
 #include "CommandError.h"
 #include "TextConversion.h"
 #include "Utf8Converter.h"
+#include "WriteBehind.h"
 
 #include "BookText.h"
 #include "Cp1251Table.h"
@@ -52,55 +53,67 @@ constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
 // The book goes out in writes of at least this much.
 constexpr std::size_t kWriteBytes = std::size_t{256} << 10;
 
-// Collects the book and hands it to the output in large writes. After every
-// call it holds less than kWriteBytes, so room() always has space for one
-// converted slice.
+// Collects the book and hands it to the output in large writes, each made in
+// one of two buffers while the other one is written. After every call it
+// holds less than kWriteBytes, so room() always has space for one converted
+// slice.
 class BookBuffer
 {
 public:
     BookBuffer(BookOutput &output, std::size_t sliceRoom)
-        : m_output(output)
-        , m_capacity(kWriteBytes + sliceRoom)
-        , m_data(std::make_unique_for_overwrite<char[]>(m_capacity))
+        : m_capacity(kWriteBytes + sliceRoom)
+        , m_buffers{std::make_unique_for_overwrite<char[]>(m_capacity), nullptr}
+        , m_output(output)
     {}
 
     void append(markup::TextView bytes)
     {
         while (!bytes.empty()) {
             const std::size_t count = std::min(bytes.size(), kWriteBytes - m_size);
-            std::memcpy(m_data.get() + m_size, bytes.data(), count);
+            std::memcpy(room(), bytes.data(), count);
             bytes.remove_prefix(count);
             m_size += count;
             writeWhenFull();
         }
     }
 
-    char *room() { return m_data.get() + m_size; }
+    char *room() { return data() + m_size; }
 
     // The bytes up to `end` in room() are written.
     void grow(const char *end)
     {
-        m_size = static_cast<std::size_t>(end - m_data.get());
+        m_size = static_cast<std::size_t>(end - data());
         writeWhenFull();
     }
 
-    void flush()
+    // Writes what is left, after everything before it.
+    void finish()
     {
-        m_output.write({m_data.get(), m_size});
+        m_output.writeLast({data(), m_size});
         m_size = 0;
     }
 
 private:
+    char *data() { return m_buffers[m_current].get(); }
+
     void writeWhenFull()
     {
-        if (m_size >= kWriteBytes)
-            flush();
+        if (m_size < kWriteBytes)
+            return;
+        m_output.write({data(), m_size});
+        m_current = 1 - m_current;
+        if (!m_buffers[m_current])
+            m_buffers[m_current] = std::make_unique_for_overwrite<char[]>(m_capacity);
+        m_size = 0;
     }
 
-    BookOutput &m_output;
     std::size_t m_capacity;
-    std::unique_ptr<char[]> m_data;
+    std::unique_ptr<char[]> m_buffers[2];
+    int m_current = 0;
     std::size_t m_size = 0;
+    // Last, so that it is gone, and the part in flight written, before the
+    // buffers go.
+    WriteBehind m_output;
 };
 
 // Copies windows-1251 bytes as they stand, with "<BR>" before every CR.
@@ -183,7 +196,7 @@ void GenerateBook(const GenerateRequest &request, ByteSource &source, BookOutput
     }
     if (converter)
         converter->finish();
-    book.flush();
+    book.finish();
     output.finish();
 }
 
