@@ -47,6 +47,17 @@ std::string_view MarkOf(Encoding encoding)
     }
 }
 
+// DOS editors ended a text with Ctrl+Z (0x1A), and older ones filled the
+// file's last record up with it: an end mark, no part of the text. Only a
+// single-byte reading drops it; in UTF-16 a 0x1A byte may be half of a
+// letter ("К" is 04 1A).
+std::string_view WithoutDosEndMark(std::string_view bytes)
+{
+    while (bytes.ends_with('\x1A'))
+        bytes.remove_suffix(1);
+    return bytes;
+}
+
 std::optional<Encoding> MarkedEncoding(std::string_view bytes)
 {
     for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be}) {
@@ -136,16 +147,18 @@ std::optional<DecodedText> DecodeCodePage(std::string_view bytes)
 std::optional<DecodedText> DecodeDetected(std::string_view bytes)
 {
     if (const std::optional<Encoding> marked = MarkedEncoding(bytes)) {
-        std::optional<std::string> utf8 = DecodeAs(bytes, *marked);
+        std::optional<std::string> utf8 =
+            DecodeAs(*marked == Encoding::Utf8 ? WithoutDosEndMark(bytes) : bytes, *marked);
         if (!utf8 || ReadAsRussian(*utf8).binary)
             return std::nullopt;
         return DecodedText{*marked, true, std::move(*utf8)};
     }
-    if (IsWellFormedUtf8(bytes) && !ReadAsRussian(bytes).binary)
-        return DecodedText{Encoding::Utf8, false, std::string(bytes)};
+    const std::string_view text = WithoutDosEndMark(bytes);
+    if (IsWellFormedUtf8(text) && !ReadAsRussian(text).binary)
+        return DecodedText{Encoding::Utf8, false, std::string(text)};
     if (std::optional<DecodedText> utf16 = DecodeUnmarkedUtf16(bytes))
         return utf16;
-    return DecodeCodePage(bytes);
+    return DecodeCodePage(text);
 }
 
 std::optional<std::string> DecodeAs(std::string_view bytes, Encoding encoding)
