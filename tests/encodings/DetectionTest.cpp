@@ -4,6 +4,7 @@
 #include "Decoding.h"
 #include "Encode.h"
 #include "EncodingSamples.h"
+#include "RussianReading.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,42 @@ TEST(DetectionTest, Utf16EndingInA1ALowByteKeepsItsLastLetter)
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ(decoded->encoding, Encoding::Utf16Be);
         EXPECT_EQ(decoded->utf8, heading);
+    }
+}
+
+// The code pages are compared on a file's beginning; the whole file is
+// still decoded, and still refused for what its end holds.
+TEST(DetectionTest, ALongFileIsDecodedWholeAndJudgedToItsEnd)
+{
+    std::string chapter;
+    while (chapter.size() < 300 * 1024)
+        chapter += "Утром над рекой стоял туман, и лодочник долго не решался отчалить.\r\n";
+    const std::string last = "Конец.";
+    for (const std::string_view iconvName : {"CP1251", "KOI8-R", "CP866", "ISO-8859-5"}) {
+        const std::string bytes = EncodeWithIconv(chapter + last, iconvName.data());
+
+        const std::optional<DecodedText> decoded = DecodeDetected(bytes);
+        ASSERT_TRUE(decoded.has_value()) << iconvName;
+        EXPECT_EQ(decoded->utf8, chapter + last) << iconvName;
+
+        const std::optional<DecodedText> withNul = DecodeDetected(
+            bytes.substr(0, bytes.size() - 3) + '\0' + bytes.substr(bytes.size() - 2));
+        EXPECT_FALSE(withNul.has_value()) << iconvName;
+    }
+    // 0x98 is no character of windows-1251; in KOI8-R it is one.
+    const std::string cp1251 = EncodeWithIconv(chapter, "CP1251") + "\x98";
+    EXPECT_FALSE(DecodeDetected(cp1251).has_value());
+}
+
+TEST(DetectionTest, ControlCharacterScanAgreesWithTheReading)
+{
+    for (const std::string_view text :
+         {std::string_view("Глава\tпервая\r\n\f\v"), std::string_view("a\x01"),
+          std::string_view("\x7F"), std::string_view("\xC2\x80"), std::string_view("\xC2\x9F"),
+          std::string_view("\xC2\xA0\xC2\xBB"), std::string_view("\xD0\x90\xC3\x80"),
+          std::string_view("\0", 1), std::string_view("\x1A"), std::string_view("\x1F")}) {
+        EXPECT_EQ(encodings::HoldsControlCharacters(text), encodings::ReadAsRussian(text).binary)
+            << testing::PrintToString(text);
     }
 }
 
