@@ -7,6 +7,9 @@
 //   --raw --output:           dd if=CHAPTER of=BOOK bs=256k conv=fsync
 //                             (one sync of the file, as --output makes)
 //   UTF-8 in:                 iconv -f utf-8 -t cp1251 CHAPTER | sed 's/$/\r/' > BOOK
+//   --from auto:              the tool on the same chapter in UTF-8, which
+//                             it reads as it goes; auto reads the windows-1251
+//                             chapter whole, finds its encoding and decodes it
 // Like is compared with like. Every command is started directly, with no
 // shell; the pipeline's two processes are joined by a pipe made here. The
 // tool writes to standard output redirected to a file, as cat and sed do.
@@ -458,6 +461,7 @@ enum class Case
     IconvSed,
     ToolUtf8,
     ToolUtf8Output,
+    ToolFromAuto,
 };
 
 bool IsUtf8(Case what)
@@ -501,6 +505,8 @@ Outcome Run(Case what, const Chapter &chapter)
     case Case::ToolUtf8Output:
         return RunOne({Generate({"--input", chapter.utf8(), "--output", chapter.book()}), false},
                       chapter);
+    case Case::ToolFromAuto:
+        return RunOne({Generate({"--from", "auto", "--input", chapter.raw()})}, chapter);
     }
     return {};
 }
@@ -610,6 +616,8 @@ public:
                     "resident memory:\n");
         ratio("1line", "one line, --raw to standard output / cat", "raw/tool_stdout", "raw/cat",
               1.2);
+        ratio("1line", "one line, windows-1251 --from auto / cat", "cp1251/tool_from_auto",
+              "raw/cat", 0);
         ratio("1000chapters", "shell loop of the tool / of cat", "utf8/tool_loop", "utf8/cat_loop",
               0);
         for (const std::string &size : sizes) {
@@ -621,6 +629,8 @@ public:
                   "utf8/iconv_sed", 0.5);
             ratio(size, "UTF-8 --output / iconv | sed", "utf8/tool_output_file", "utf8/iconv_sed",
                   0);
+            ratio(size, "windows-1251 --from auto / UTF-8", "cp1251/tool_from_auto",
+                  "utf8/tool_stdout", 0);
         }
         for (const auto &[name, peak] : m_peaks)
             std::printf("  peak %-36s %8.1f MiB\n", name.c_str(), peak);
@@ -675,13 +685,16 @@ int main(int argc, char **argv)
         {Case::IconvSed, "utf8/iconv_sed"},
         {Case::ToolUtf8, "utf8/tool_stdout"},
         {Case::ToolUtf8Output, "utf8/tool_output_file"},
+        {Case::ToolFromAuto, "cp1251/tool_from_auto"},
     };
     std::vector<Size> sizes{
         // Start-up alone: one line of 68 characters.
         {"1line",
          kLineCharacters + 2,
          41,
-         {{Case::Cat, "raw/cat"}, {Case::ToolRaw, "raw/tool_stdout"}}},
+         {{Case::Cat, "raw/cat"},
+          {Case::ToolRaw, "raw/tool_stdout"},
+          {Case::ToolFromAuto, "cp1251/tool_from_auto"}}},
         {"64MiB", 64 * kMiB, 7, allCases},
     };
     if (const char *gib = std::getenv("LEAFSMITH_TOOL_BENCH_GIB"); gib && std::string(gib) == "1")

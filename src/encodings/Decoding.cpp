@@ -29,6 +29,10 @@ constexpr double kTie = 0.005;
 // uchardet takes about two milliseconds a kilobyte; a tie only happens on a
 // few letters, which the file's beginning holds.
 constexpr std::size_t kMostBytesForUchardet = 4096;
+// The code pages' readings are compared on the text's beginning: many times
+// the letters a choice needs, and a long file is decoded and read once, in
+// the encoding chosen, instead of four times over.
+constexpr std::size_t kMostBytesToCompare = std::size_t{64} << 10;
 
 constexpr std::array kCodePages = {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866,
                                    Encoding::Iso8859_5};
@@ -45,6 +49,17 @@ std::string_view MarkOf(Encoding encoding)
     default:
         return {};
     }
+}
+
+// DOS editors ended a text with Ctrl+Z (0x1A), and older ones filled the
+// file's last record up with it: an end mark, no part of the text. Only a
+// single-byte reading drops it; in UTF-16 a 0x1A byte may be half of a
+// letter ("К" is 04 1A).
+std::string_view WithoutDosEndMark(std::string_view bytes)
+{
+    while (bytes.ends_with('\x1A'))
+        bytes.remove_suffix(1);
+    return bytes;
 }
 
 std::optional<Encoding> MarkedEncoding(std::string_view bytes)
@@ -102,9 +117,10 @@ std::optional<DecodedText> DecodeUnmarkedUtf16(std::string_view bytes)
 // The code page whose reading looks most like Russian.
 std::optional<DecodedText> DecodeCodePage(std::string_view bytes)
 {
+    const std::string_view beginning = bytes.substr(0, kMostBytesToCompare);
     std::vector<Candidate> plausible;
     for (const Encoding encoding : kCodePages) {
-        std::optional<std::string> utf8 = Decode(bytes, encoding);
+        std::optional<std::string> utf8 = Decode(beginning, encoding);
         if (!utf8)
             continue;
         const RussianReading reading = ReadAsRussian(*utf8);
@@ -128,7 +144,13 @@ std::optional<DecodedText> DecodeCodePage(std::string_view bytes)
         if (guessed != tied)
             chosen = guessed;
     }
-    return DecodedText{chosen->encoding, false, std::move(chosen->utf8)};
+    if (beginning.size() == bytes.size())
+        return DecodedText{chosen->encoding, false, std::move(chosen->utf8)};
+    // The rest of the file must be text in the chosen code page too.
+    std::optional<std::string> utf8 = Decode(bytes, chosen->encoding);
+    if (!utf8 || HoldsControlCharacters(*utf8))
+        return std::nullopt;
+    return DecodedText{chosen->encoding, false, std::move(*utf8)};
 }
 
 } // namespace
@@ -136,16 +158,18 @@ std::optional<DecodedText> DecodeCodePage(std::string_view bytes)
 std::optional<DecodedText> DecodeDetected(std::string_view bytes)
 {
     if (const std::optional<Encoding> marked = MarkedEncoding(bytes)) {
-        std::optional<std::string> utf8 = DecodeAs(bytes, *marked);
-        if (!utf8 || ReadAsRussian(*utf8).binary)
+        std::optional<std::string> utf8 =
+            DecodeAs(*marked == Encoding::Utf8 ? WithoutDosEndMark(bytes) : bytes, *marked);
+        if (!utf8 || HoldsControlCharacters(*utf8))
             return std::nullopt;
         return DecodedText{*marked, true, std::move(*utf8)};
     }
-    if (IsWellFormedUtf8(bytes) && !ReadAsRussian(bytes).binary)
-        return DecodedText{Encoding::Utf8, false, std::string(bytes)};
+    const std::string_view text = WithoutDosEndMark(bytes);
+    if (IsWellFormedUtf8(text) && !HoldsControlCharacters(text))
+        return DecodedText{Encoding::Utf8, false, std::string(text)};
     if (std::optional<DecodedText> utf16 = DecodeUnmarkedUtf16(bytes))
         return utf16;
-    return DecodeCodePage(bytes);
+    return DecodeCodePage(text);
 }
 
 std::optional<std::string> DecodeAs(std::string_view bytes, Encoding encoding)

@@ -27,7 +27,10 @@ struct DecodedText
 // In turn: a byte order mark decides; well-formed UTF-8 is UTF-8; bytes
 // whose every other one is a control byte are UTF-16 of that byte order;
 // anything else is read with each Cyrillic code page and the most Russian
-// reading wins, with uchardet's guess as a tie breaker.
+// reading of its first 64 KiB wins, with uchardet's guess as a tie breaker;
+// the rest must then be text in that code page too. Outside UTF-16, the
+// Ctrl+Z (0x1A) bytes that end a DOS text are dropped; any other control
+// byte but white space refuses the file.
 std::optional<DecodedText> DecodeDetected(std::string_view bytes);
 
 // The bytes decoded from the encoding the user named, without a byte order

@@ -176,6 +176,23 @@ RussianReading ReadAsRussian(std::string_view utf8)
     return reading;
 }
 
+bool HoldsControlCharacters(std::string_view utf8)
+{
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x20 || byte == 0x7F) {
+            if (IsControl(byte))
+                return true;
+        } else if (byte == 0xC2 && at + 1 < utf8.size()) {
+            // U+0080 to U+009F: in well-formed UTF-8, 0xC2 is always a lead byte.
+            const auto next = static_cast<unsigned char>(utf8[at + 1]);
+            if (next <= 0x9F)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool IsPlausibleRussian(const RussianReading &reading)
 {
     if (reading.binary || reading.russianLetters == 0)

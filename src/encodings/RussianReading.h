@@ -31,6 +31,11 @@ struct RussianReading
 // all-caps heading scores as its lower-case spelling would.
 RussianReading ReadAsRussian(std::string_view utf8);
 
+// Whether well-formed UTF-8 holds a control character other than white
+// space: what ReadAsRussian reports as binary, found without reading the
+// letters, for a whole file once its encoding is known.
+bool HoldsControlCharacters(std::string_view utf8);
+
 // True when the reading holds Russian prose rather than a wrong decoding:
 // no control characters, few foreign characters and letter pairs that are
 // likely enough.

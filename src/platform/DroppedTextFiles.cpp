@@ -4,12 +4,13 @@
 #include "DroppedTextFiles.h"
 
 #include "Cp1251.h"
+#include "Decoding.h"
 #include "LineBreaks.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cerrno>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,6 @@
 namespace platform {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A dropped file that passed the look before reading.
 struct FileToRead
@@ -142,18 +141,6 @@ std::variant<std::string, DropRefusal> ReadBytes(const FileToRead &file)
     return bytes;
 }
 
-// The text of valid UTF-8 bytes, or nullopt when they are not valid UTF-8.
-std::optional<QString> DecodeUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 std::int64_t CountUnrepresentable(QStringView text)
 {
     std::int64_t count = 0;
@@ -170,24 +157,31 @@ std::int64_t CountUnrepresentable(QStringView text)
     return count;
 }
 
-DroppedText TextOf(std::string bytes)
+// The file's text, or why it is refused when no encoding reads it.
+std::variant<DroppedText, DropRefusal> TextOf(const QString &fileName, std::string bytes)
 {
-    std::string_view content(bytes);
-    if (content.starts_with(kByteOrderMark))
-        content.remove_prefix(kByteOrderMark.size());
-    std::optional<QString> unicode =
-        DecodeUtf8(QByteArrayView(content.data(), qsizetype(content.size())));
-    if (!unicode) {
-        // Not UTF-8: the bytes are windows-1251 already, every one a character.
-        return DroppedText{markup::WithCrLfLineBreaks(markup::TextView(bytes)), 0};
+    std::optional<encodings::DecodedText> decoded = encodings::DecodeDetected(bytes);
+    if (!decoded) {
+        return Refuse(fileName, QStringLiteral("ни в одной из кодировок UTF-8, UTF-16, "
+                                               "windows-1251, KOI8-R, CP866, ISO-8859-5 он не "
+                                               "читается как русский текст."));
+    }
+    DroppedText text;
+    if (decoded->encoding != encodings::Encoding::Utf8) {
+        text.otherEncodings.push_back(
+            {fileName, QString::fromLatin1(encodings::EncodingName(decoded->encoding))});
     }
     // Each copy goes as soon as the next one is made: a file may be large.
     bytes = {};
+    QString unicode = QString::fromStdString(decoded->utf8);
+    decoded.reset();
     const std::u16string lines = markup::WithCrLfLineBreaks(
-        std::u16string_view(QStringView(*unicode).utf16(), std::size_t(unicode->size())));
-    unicode.reset();
-    const QStringView text(lines.data(), qsizetype(lines.size()));
-    return DroppedText{EncodeCp1251Lossy(text), CountUnrepresentable(text)};
+        std::u16string_view(QStringView(unicode).utf16(), std::size_t(unicode.size())));
+    unicode = QString();
+    const QStringView characters(lines.data(), qsizetype(lines.size()));
+    text.bytes = EncodeCp1251Lossy(characters);
+    text.replaced = CountUnrepresentable(characters);
+    return text;
 }
 
 // Every file examined, none opened: the list to read, or why the drop is
@@ -233,7 +227,11 @@ std::variant<DroppedText, DropRefusal> ReadDroppedTextFiles(const QList<QUrl> &u
         std::variant<std::string, DropRefusal> bytes = ReadBytes(file);
         if (auto *refusal = std::get_if<DropRefusal>(&bytes))
             return std::move(*refusal);
-        DroppedText text = TextOf(std::move(std::get<std::string>(bytes)));
+        std::variant<DroppedText, DropRefusal> read =
+            TextOf(file.path, std::move(std::get<std::string>(bytes)));
+        if (auto *refusal = std::get_if<DropRefusal>(&read))
+            return std::move(*refusal);
+        DroppedText &text = std::get<DroppedText>(read);
         if (first) {
             all.bytes = std::move(text.bytes);
         } else {
@@ -242,8 +240,15 @@ std::variant<DroppedText, DropRefusal> ReadDroppedTextFiles(const QList<QUrl> &u
         }
         first = false;
         all.replaced += text.replaced;
+        std::move(text.otherEncodings.begin(), text.otherEncodings.end(),
+                  std::back_inserter(all.otherEncodings));
     }
     return all;
+}
+
+QString FileInOtherEncoding::message() const
+{
+    return QStringLiteral("Файл \u00AB%1\u00BB прочитан в кодировке %2.").arg(fileName, encoding);
 }
 
 QString ReplacedCharactersMessage(std::int64_t replaced)

@@ -3,7 +3,7 @@
 
 #include "ProgramWindows.h"
 
-#include "SourceFileDrop.h"
+#include "MemoFileDrop.h"
 #include "UAbout.h"
 #include "UContent.h"
 #include "UPagecraft.h"
@@ -23,8 +23,10 @@ ProgramWindows::ProgramWindows()
     Form3 = m_aboutBox;
     // The book preview: owned by the main window through Qt alone.
     Form4 = new TForm4(Form1, &Form1->Memo2);
-    // A text file dropped onto the source memo inserts its text.
+    // A text file dropped onto either memo inserts its text: a chapter into
+    // the source, a book saved earlier into the output, to go on tagging it.
     Form1->Memo1.setFileDropHandler(&TextOfDroppedFiles);
+    Form1->Memo2.setFileDropHandler(&TextOfDroppedFiles);
 }
 
 ProgramWindows::~ProgramWindows()

@@ -3,6 +3,8 @@
 
 #include "Decoding.h"
 #include "Encode.h"
+#include "EncodingSamples.h"
+#include "RussianReading.h"
 
 #include <gtest/gtest.h>
 
@@ -14,67 +16,12 @@
 
 namespace {
 
+using encoding_samples::FileEncoding;
+using encoding_samples::SampleText;
 using encodings::DecodeDetected;
 using encodings::DecodedText;
 using encodings::Encoding;
 using encodings::EncodingName;
-
-// How a file is written: in which encoding, as iconv names it, and with or
-// without a byte order mark.
-struct FileEncoding
-{
-    const char *name;
-    Encoding encoding;
-    const char *iconvName;
-    std::string_view mark;
-};
-
-const FileEncoding kFileEncodings[] = {
-    {"Utf8", Encoding::Utf8, "UTF-8", ""},
-    {"Utf8WithMark", Encoding::Utf8, "UTF-8", "\xEF\xBB\xBF"},
-    {"Utf16Le", Encoding::Utf16Le, "UTF-16LE", ""},
-    {"Utf16LeWithMark", Encoding::Utf16Le, "UTF-16LE", "\xFF\xFE"},
-    {"Utf16Be", Encoding::Utf16Be, "UTF-16BE", ""},
-    {"Utf16BeWithMark", Encoding::Utf16Be, "UTF-16BE", "\xFE\xFF"},
-    {"Windows1251", Encoding::Windows1251, "CP1251", ""},
-    {"Koi8R", Encoding::Koi8R, "KOI8-R", ""},
-    {"Cp866", Encoding::Cp866, "CP866", ""},
-    {"Iso8859_5", Encoding::Iso8859_5, "ISO-8859-5", ""},
-};
-
-struct SampleText
-{
-    const char *name;
-    std::string_view utf8;
-};
-
-// Only characters that every encoding has: no dashes or typographer's quotes,
-// which KOI8-R, CP866 and ISO-8859-5 lack.
-const SampleText kSampleTexts[] = {
-    {"Short", "Он вернулся домой поздно вечером."},
-    {"Long", "Утром над рекой стоял туман, и лодочник долго не решался отчалить. Пассажиры "
-             "ждали на берегу, кутаясь в платки и переговариваясь вполголоса.\r\n"
-             "- Подождём ещё немного, - сказал он наконец, - солнце поднимется, и всё "
-             "разойдётся.\r\nК полудню туман действительно рассеялся, и лодка, тяжело "
-             "осевшая под грузом мешков с мукой, медленно пошла вверх по течению."},
-    // The heading uchardet takes for Thai in windows-1251.
-    {"CapsGlavaPervaya", "ГЛАВА ПЕРВАЯ"},
-    {"CapsPartTwo", "ЧАСТЬ ВТОРАЯ. ВОЗВРАЩЕНИЕ"},
-    // uchardet takes this one in windows-1251 for KOI8-R.
-    {"CapsThreeWords", "ДОРОГА НА СЕВЕР"},
-    {"CapsLong", "ЧАСТЬ ПЕРВАЯ. ДОРОГА ДОМОЙ.\r\nГЛАВА ПЕРВАЯ. ВСТРЕЧА НА ПЕРЕПРАВЕ"},
-    {"CapsWithLowerCaseText", "ГЛАВА ТРЕТЬЯ\r\nВ доме было тихо."},
-};
-
-void PrintTo(const FileEncoding &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-void PrintTo(const SampleText &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class DetectionTest : public testing::TestWithParam<std::tuple<FileEncoding, SampleText>>
 {
@@ -94,8 +41,8 @@ TEST_P(DetectionTest, FindsTheEncodingAndDecodesTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachEncodingAndText, DetectionTest,
-                         testing::Combine(testing::ValuesIn(kFileEncodings),
-                                          testing::ValuesIn(kSampleTexts)),
+                         testing::Combine(testing::ValuesIn(encoding_samples::FileEncodings()),
+                                          testing::ValuesIn(encoding_samples::SampleTexts())),
                          [](const auto &row) {
                              return std::string(std::get<0>(row.param).name) + "_" +
                                     std::get<1>(row.param).name;
@@ -168,6 +115,78 @@ TEST(DetectionTest, AsciiAndEmptyFilesAreUtf8)
     }
 }
 
+// A DOS editor's Ctrl+Z at the end, or a last record filled up with it.
+TEST(DetectionTest, DosEndMarkIsNoPartOfTheText)
+{
+    const std::string_view chapter = "Глава первая\r\nОн вернулся домой поздно вечером.";
+    for (const FileEncoding &file : encoding_samples::FileEncodings()) {
+        if (file.encoding == Encoding::Utf16Le || file.encoding == Encoding::Utf16Be)
+            continue;
+        for (const std::string_view end : {"\x1A", "\x1A\x1A\x1A\x1A"}) {
+            const std::string bytes = std::string(file.mark) +
+                                      EncodeWithIconv(chapter, file.iconvName) + std::string(end);
+
+            const std::optional<DecodedText> decoded = DecodeDetected(bytes);
+
+            ASSERT_TRUE(decoded.has_value()) << file.name << " refused";
+            EXPECT_EQ(EncodingName(decoded->encoding), EncodingName(file.encoding)) << file.name;
+            EXPECT_EQ(decoded->utf8, chapter) << file.name;
+        }
+    }
+}
+
+// In UTF-16 a 0x1A byte is half of a character: big-endian "К" is 04 1A.
+TEST(DetectionTest, Utf16EndingInA1ALowByteKeepsItsLastLetter)
+{
+    const std::string_view heading = "ГЛАВА К";
+    for (const std::string_view mark : {std::string_view(), std::string_view("\xFE\xFF")}) {
+        const std::string bytes = std::string(mark) + EncodeWithIconv(heading, "UTF-16BE");
+        ASSERT_TRUE(bytes.ends_with('\x1A'));
+
+        const std::optional<DecodedText> decoded = DecodeDetected(bytes);
+
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->encoding, Encoding::Utf16Be);
+        EXPECT_EQ(decoded->utf8, heading);
+    }
+}
+
+// The code pages are compared on a file's beginning; the whole file is
+// still decoded, and still refused for what its end holds.
+TEST(DetectionTest, ALongFileIsDecodedWholeAndJudgedToItsEnd)
+{
+    std::string chapter;
+    while (chapter.size() < 300 * 1024)
+        chapter += "Утром над рекой стоял туман, и лодочник долго не решался отчалить.\r\n";
+    const std::string last = "Конец.";
+    for (const std::string_view iconvName : {"CP1251", "KOI8-R", "CP866", "ISO-8859-5"}) {
+        const std::string bytes = EncodeWithIconv(chapter + last, iconvName.data());
+
+        const std::optional<DecodedText> decoded = DecodeDetected(bytes);
+        ASSERT_TRUE(decoded.has_value()) << iconvName;
+        EXPECT_EQ(decoded->utf8, chapter + last) << iconvName;
+
+        const std::optional<DecodedText> withNul = DecodeDetected(
+            bytes.substr(0, bytes.size() - 3) + '\0' + bytes.substr(bytes.size() - 2));
+        EXPECT_FALSE(withNul.has_value()) << iconvName;
+    }
+    // 0x98 is no character of windows-1251; in KOI8-R it is one.
+    const std::string cp1251 = EncodeWithIconv(chapter, "CP1251") + "\x98";
+    EXPECT_FALSE(DecodeDetected(cp1251).has_value());
+}
+
+TEST(DetectionTest, ControlCharacterScanAgreesWithTheReading)
+{
+    for (const std::string_view text :
+         {std::string_view("Глава\tпервая\r\n\f\v"), std::string_view("a\x01"),
+          std::string_view("\x7F"), std::string_view("\xC2\x80"), std::string_view("\xC2\x9F"),
+          std::string_view("\xC2\xA0\xC2\xBB"), std::string_view("\xD0\x90\xC3\x80"),
+          std::string_view("\0", 1), std::string_view("\x1A"), std::string_view("\x1F")}) {
+        EXPECT_EQ(encodings::HoldsControlCharacters(text), encodings::ReadAsRussian(text).binary)
+            << testing::PrintToString(text);
+    }
+}
+
 struct RefusedFile
 {
     const char *name;
@@ -211,6 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Russian text with a NUL inside is a binary file with some text in it.
         RefusedFile{"TextWithNul",
                     EncodeWithIconv("Глава первая", "CP1251") + std::string(1, '\0') + "end"},
+        // Only at the end is Ctrl+Z an end mark; inside, the text holds a control byte.
+        RefusedFile{"DosEndMarkInTheMiddle", EncodeWithIconv("Глава первая", "CP866") + "\x1A" +
+                                                 EncodeWithIconv("Глава вторая", "CP866")},
         RefusedFile{"Utf8MarkThenMalformed", "\xEF\xBB\xBF\xC3\x28 text"},
         RefusedFile{"Utf16MarkThenLoneSurrogate", std::string("\xFF\xFE\x00\xD8", 4)},
         // Western European text is in none of the encodings offered.

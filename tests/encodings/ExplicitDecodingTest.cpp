@@ -127,4 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
         ExplicitCase{"Utf8LastBeforeSurrogates", Encoding::Utf8, "\xED\x9F\xBF", "\xED\x9F\xBF"}),
     [](const auto &row) { return std::string(row.param.name); });
 
+// A Cyrillic letter takes two bytes of UTF-8, a dash, an ellipsis or the
+// numero sign three: a text made mostly of those still decodes whole.
+TEST(DecodeAsTest, SymbolsLongerInUtf8ThanLettersDecodeWhole)
+{
+    std::string utf8 = "Глава";
+    for (int i = 0; i < 5000; ++i)
+        utf8 += "—…№";
+    utf8 += "конец";
+
+    const std::optional<std::string> decoded =
+        DecodeAs(EncodeWithIconv(utf8, "CP1251"), Encoding::Windows1251);
+
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, utf8);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 // by a real drop event's text/uri-list.
 
 #include "DroppedTextFiles.h"
+#include "EncodingSamples.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -96,6 +97,11 @@ private Q_SLOTS:
 
     void readsEachEncoding_data();
     void readsEachEncoding();
+    void findsTheEncodingOfRussianText_data();
+    void findsTheEncodingOfRussianText();
+    void namesEachFileNotInUtf8();
+    void refusesAFileNoEncodingReads_data();
+    void refusesAFileNoEncodingReads();
     void severalFilesInOrderWithOneLineBreakBetween();
     void refusesTheWholeDrop_data();
     void refusesTheWholeDrop();
@@ -162,8 +168,10 @@ void DroppedTextFilesTest::readsEachEncoding_data()
     QTest::newRow("windows-1251") << QByteArray("\xCA\xED\xE8\xE3\xE0\n\xDF\r\xC0\r\n")
                                   << QByteArray("\xCA\xED\xE8\xE3\xE0\r\n\xDF\r\n\xC0\r\n")
                                   << qint64(0);
-    QTest::newRow("windows-1251 that starts like a byte order mark")
-        << QByteArray("\xEF\xBB\xBF\xFF") << QByteArray("\xEF\xBB\xBF\xFF") << qint64(0);
+    // The DOS end mark, Ctrl+Z, is no part of the text.
+    QTest::newRow("cp866 ended by Ctrl+Z")
+        << QByteArray("\x8A\xAD\xA8\xA3\xA0 \xAF\xA5\xE0\xA2\xA0\xEF\r\n\x1A")
+        << QByteArray("\xCA\xED\xE8\xE3\xE0 \xEF\xE5\xF0\xE2\xE0\xFF\r\n") << qint64(0);
     QTest::newRow("characters windows-1251 cannot hold")
         << QByteArray("a\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80z") // €, 中, an emoji
         << QByteArray("a\x88??z") << qint64(2);
@@ -184,16 +192,113 @@ void DroppedTextFilesTest::readsEachEncoding()
     QCOMPARE(text.replaced, replaced);
 }
 
+void DroppedTextFilesTest::findsTheEncodingOfRussianText_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("inserted");
+    QTest::addColumn<QString>("encoding");
+
+    for (const encoding_samples::FileEncoding &encoding : encoding_samples::FileEncodings()) {
+        for (const encoding_samples::SampleText &sample : encoding_samples::SampleTexts()) {
+            const std::optional<std::string> file = encoding_samples::FileBytes(encoding, sample);
+            const std::optional<std::string> inserted =
+                encoding_samples::EncodedByIconv(sample.utf8, "CP1251");
+            QVERIFY(file && inserted);
+            // UTF-8 goes without a word; any other encoding is named.
+            const QString name =
+                encoding.encoding == encodings::Encoding::Utf8
+                    ? QString()
+                    : QString::fromLatin1(encodings::EncodingName(encoding.encoding));
+            QTest::addRow("%s %s", encoding.name, sample.name)
+                << Bytes(*file) << Bytes(*inserted) << name;
+        }
+    }
+}
+
+void DroppedTextFilesTest::findsTheEncodingOfRussianText()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, inserted);
+    QFETCH(QString, encoding);
+
+    const QString path = write(QStringLiteral("глава.txt"), file);
+    const auto result = platform::ReadDroppedTextFiles(dropOf({path}));
+    QVERIFY(std::holds_alternative<DroppedText>(result));
+    const DroppedText &text = std::get<DroppedText>(result);
+    QCOMPARE(Bytes(text.bytes), inserted);
+    QCOMPARE(text.replaced, qint64(0));
+    if (encoding.isEmpty()) {
+        QVERIFY(text.otherEncodings.empty());
+    } else {
+        QCOMPARE(text.otherEncodings.size(), std::size_t(1));
+        QCOMPARE(text.otherEncodings[0].fileName, path);
+        QCOMPARE(text.otherEncodings[0].encoding, encoding);
+    }
+}
+
+void DroppedTextFilesTest::namesEachFileNotInUtf8()
+{
+    const QString koi8 = write(QStringLiteral("koi8.txt"), "\xE7\xEC\xE1\xF7\xE1 \xF0\xE5\xF2"
+                                                           "\xF7\xE1\xF1");
+    const QString utf8 = write(QStringLiteral("utf8.txt"), "\xD0\xAF");
+    const QString cp866 = write(QStringLiteral("cp866.txt"), "\x83\x8B\x80\x82\x80 \x82\x92"
+                                                             "\x8E\x90\x80\x9F");
+
+    const auto result = platform::ReadDroppedTextFiles(dropOf({koi8, utf8, cp866}));
+    QVERIFY(std::holds_alternative<DroppedText>(result));
+    const DroppedText &text = std::get<DroppedText>(result);
+    // "ГЛАВА ПЕРВАЯ", "Я", "ГЛАВА ВТОРАЯ".
+    QCOMPARE(Bytes(text.bytes), QByteArray("\xC3\xCB\xC0\xC2\xC0 \xCF\xC5\xD0\xC2\xC0\xDF\r\n"
+                                           "\xDF\r\n"
+                                           "\xC3\xCB\xC0\xC2\xC0 \xC2\xD2\xCE\xD0\xC0\xDF"));
+    QCOMPARE(text.otherEncodings.size(), std::size_t(2));
+    QCOMPARE(text.otherEncodings[0].fileName, koi8);
+    QCOMPARE(text.otherEncodings[0].encoding, QStringLiteral("KOI8-R"));
+    QCOMPARE(text.otherEncodings[1].fileName, cp866);
+    QCOMPARE(text.otherEncodings[1].encoding, QStringLiteral("CP866"));
+    QCOMPARE(text.otherEncodings[0].message(),
+             QStringLiteral("Файл \u00AB%1\u00BB прочитан в кодировке KOI8-R.").arg(koi8));
+}
+
+void DroppedTextFilesTest::refusesAFileNoEncodingReads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20);
+    QTest::newRow("text with a NUL inside") << QByteArray("\xC3\xEB\xE0\xE2\xE0\0end", 9);
+    QTest::newRow("a byte order mark, then no UTF-8") << QByteArray("\xEF\xBB\xBF\xFF");
+    QTest::newRow("Ctrl+Z inside the text")
+        << QByteArray("\x83\xAB\xA0\xA2\xA0\x1A\x83\xAB\xA0\xA2\xA0");
+}
+
+void DroppedTextFilesTest::refusesAFileNoEncodingReads()
+{
+    QFETCH(QByteArray, file);
+
+    const QString good = write(QStringLiteral("good.txt"), "text");
+    const QString refused = write(QStringLiteral("refused.bin"), file);
+
+    const auto result = platform::ReadDroppedTextFiles(dropOf({good, refused, good}));
+    QVERIFY(std::holds_alternative<DropRefusal>(result));
+    const DropRefusal &refusal = std::get<DropRefusal>(result);
+    QCOMPARE(refusal.fileName, refused);
+    QVERIFY2(refusal.reason.contains(u"KOI8-R") && refusal.reason.contains(u"русский текст"),
+             qPrintable(refusal.reason));
+}
+
 void DroppedTextFilesTest::severalFilesInOrderWithOneLineBreakBetween()
 {
     const QString second = write(QStringLiteral("b.txt"), "second\n");
     const QString first = write(QStringLiteral("a.txt"), "\xD0\xAF\xE2\x82\xBD");
-    const QString third = write(QStringLiteral("c.txt"), "\xC0\xE1\xE2");
+    // "Вторая глава" in windows-1251.
+    const QString third =
+        write(QStringLiteral("c.txt"), "\xC2\xF2\xEE\xF0\xE0\xFF \xE3\xEB\xE0\xE2\xE0");
 
     const auto result = platform::ReadDroppedTextFiles(dropOf({second, first, third}));
     QVERIFY(std::holds_alternative<DroppedText>(result));
     const DroppedText &text = std::get<DroppedText>(result);
-    QCOMPARE(Bytes(text.bytes), QByteArray("second\r\n\r\n\xDF?\r\n\xC0\xE1\xE2"));
+    QCOMPARE(Bytes(text.bytes), QByteArray("second\r\n\r\n\xDF?\r\n"
+                                           "\xC2\xF2\xEE\xF0\xE0\xFF \xE3\xEB\xE0\xE2\xE0"));
     QCOMPARE(text.replaced, qint64(1));
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 using cli::GenerateRequest;
 using cli::HelpRequest;
+using cli::InputEncoding;
 using cli::ParsedCommand;
 using cli::TagKind;
 using cli::TagRequest;
@@ -43,22 +44,33 @@ TEST_P(ParsesGoodCommandLine, IntoTheRequest)
 const GoodCase kGoodCases[] = {
     {"MinimalGenerate",
      {"generate", "--title", "T", "--author", "A"},
-     GenerateRequest{"T", "A", std::nullopt, std::nullopt, false}},
+     GenerateRequest{"T", "A", std::nullopt, std::nullopt, false, std::nullopt}},
     {"EveryOptionAnyOrder",
      {"--raw", "generate", "--output", "o.txt", "--author", "A", "--input", "in", "--title", "T"},
-     GenerateRequest{"T", "A", "in", "o.txt", true}},
+     GenerateRequest{"T", "A", "in", "o.txt", true, std::nullopt}},
     {"EqualsForms",
      {"generate", "--title=T=1", "--author=", "--input=in", "--output=out"},
-     GenerateRequest{"T=1", "", "in", "out", false}},
+     GenerateRequest{"T=1", "", "in", "out", false, std::nullopt}},
     {"EmptyValuesAsSeparateArguments",
      {"generate", "--title", "", "--author", ""},
-     GenerateRequest{"", "", std::nullopt, std::nullopt, false}},
+     GenerateRequest{"", "", std::nullopt, std::nullopt, false, std::nullopt}},
     {"ValueThatLooksLikeAnOption",
      {"generate", "--title", "--help", "--author", "-x"},
-     GenerateRequest{"--help", "-x", std::nullopt, std::nullopt, false}},
+     GenerateRequest{"--help", "-x", std::nullopt, std::nullopt, false, std::nullopt}},
     {"RawBytesKeptAsTheyAre",
      {"generate", "--title", "\xC0\xFF", "--author", "\xE0\n\r", "--raw"},
-     GenerateRequest{"\xC0\xFF", "\xE0\n\r", std::nullopt, std::nullopt, true}},
+     GenerateRequest{"\xC0\xFF", "\xE0\n\r", std::nullopt, std::nullopt, true, std::nullopt}},
+    {"FromAuto",
+     {"generate", "--title", "T", "--author", "A", "--from", "auto"},
+     GenerateRequest{"T", "A", std::nullopt, std::nullopt, false, InputEncoding{}}},
+    {"FromANameInAnyCase",
+     {"generate", "--from=IBM866", "--title", "T", "--author", "A"},
+     GenerateRequest{"T", "A", std::nullopt, std::nullopt, false,
+                     InputEncoding{encodings::Encoding::Cp866}}},
+    {"FromUtf8",
+     {"generate", "--title", "T", "--author", "A", "--from", "utf8"},
+     GenerateRequest{"T", "A", std::nullopt, std::nullopt, false,
+                     InputEncoding{encodings::Encoding::Utf8}}},
     {"TagBreak", {"tag", "br"}, TagRequest{TagKind::LineBreak, {}, false}},
     {"TagCenterRaw", {"tag", "center", "--raw"}, TagRequest{TagKind::CentredBlock, {}, true}},
     {"TagLeft", {"tag", "left"}, TagRequest{TagKind::LeftBlock, {}, false}},
@@ -120,6 +132,14 @@ const BadCase kBadCases[] = {
     {"FontWithTwoValues", {"tag", "font", "Face", "3"}, "FACE SIZE COLOUR"},
     {"ImageWithFourValues", {"tag", "image", "a", "1", "2", "3"}, "FILE WIDTH HEIGHT"},
     {"TagWithGenerateOption", {"tag", "br", "--output", "x"}, "--output"},
+    {"TagWithFrom", {"tag", "br", "--from", "auto"}, "--from"},
+    {"UnknownEncoding",
+     {"generate", "--title", "T", "--author", "A", "--from", "koi8-u"},
+     "unknown encoding \"koi8-u\""},
+    {"FromWithRaw",
+     {"generate", "--title", "T", "--author", "A", "--from", "auto", "--raw"},
+     "--from and --raw"},
+    {"FromWithoutAValue", {"generate", "--title", "T", "--author", "A", "--from"}, "needs a value"},
     {"OptionAfterEndOfOptions", {"generate", "--title", "T", "--", "--author", "A"}, "--author"},
 };
 

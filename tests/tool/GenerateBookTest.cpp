@@ -66,7 +66,7 @@ struct RecordedOutput : cli::BookOutput
 
 cli::GenerateRequest Request(bool raw, std::string title = "T", std::string author = "A")
 {
-    return {std::move(title), std::move(author), std::nullopt, std::nullopt, raw};
+    return {std::move(title), std::move(author), std::nullopt, std::nullopt, raw, std::nullopt};
 }
 
 struct BookCase

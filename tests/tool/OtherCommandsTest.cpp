@@ -98,6 +98,7 @@ TEST(InformationOptions, HelpGoesToStandardOutput)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.starts_with("Usage: leafsmith-markup generate")) << run.out;
     EXPECT_NE(run.out.find("--raw"), std::string::npos);
+    EXPECT_NE(run.out.find("[--from ENCODING | --raw]"), std::string::npos) << run.out;
     // What the values keep, said where the code does it.
     EXPECT_NE(run.out.find("keep only their first line"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");

@@ -6,7 +6,7 @@
 
 #include "PreviewDocument.h"
 #include "PreviewRenderer.h"
-#include "SourceFileDrop.h"
+#include "MemoFileDrop.h"
 #include "SpeedButton.h"
 #include "TestSupport.h"
 #include "UPreview.h"

@@ -22,6 +22,7 @@ std::unique_ptr<QObject> MakeLayoutRuleTest();
 std::unique_ptr<QObject> MakeRandomActionTest();
 std::unique_ptr<QObject> MakeLargeBookTest();
 std::unique_ptr<QObject> MakeUndoTest();
+std::unique_ptr<QObject> MakeFileDropTest();
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     tests.push_back(MakeMainWindowTest());
     tests.push_back(MakeTagDialogTest());
     tests.push_back(MakeUndoTest());
+    tests.push_back(MakeFileDropTest());
     tests.push_back(MakeAboutBoxTest());
     tests.push_back(MakeRandomActionTest());
     tests.push_back(MakeLargeBookTest());

@@ -6,12 +6,14 @@
 #include "ArgumentParser.h"
 #include "CommandError.h"
 #include "Commands.h"
+#include "SourceDecoding.h"
 #include "Streams.h"
 #include "Usage.h"
 
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -60,9 +62,28 @@ int Execute(const UsageError &error)
     return kExitUsage;
 }
 
+// Under --from auto, the user learns which encoding the source was found in,
+// unless it is the one a source is in by default.
+void TellFoundEncoding(const DecodedSource &source)
+{
+    if (source.encoding() == encodings::Encoding::Utf8)
+        return;
+    PrintError(kProgramName);
+    PrintError(": input read as ");
+    PrintError(encodings::EncodingName(source.encoding()));
+    PrintError("\n");
+}
+
 int Execute(const GenerateRequest &request)
 {
-    SourceFile source(request.inputPath);
+    SourceFile file(request.inputPath);
+    std::optional<DecodedSource> decoded;
+    if (NeedsDecoding(request.from)) {
+        decoded.emplace(file, *request.from);
+        if (!request.from->named)
+            TellFoundEncoding(*decoded);
+    }
+    ByteSource &source = decoded ? static_cast<ByteSource &>(*decoded) : file;
     if (request.outputPath) {
         OutputFile output(*request.outputPath);
         GenerateBook(request, source, output);

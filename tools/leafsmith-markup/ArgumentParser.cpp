@@ -18,6 +18,7 @@ enum class OptionId
     Author,
     Input,
     Output,
+    From,
 };
 
 struct OptionDefinition
@@ -35,6 +36,7 @@ constexpr std::array kOptions{
     OptionDefinition{"--author", OptionId::Author, true},
     OptionDefinition{"--input", OptionId::Input, true},
     OptionDefinition{"--output", OptionId::Output, true},
+    OptionDefinition{"--from", OptionId::From, true},
 };
 
 const OptionDefinition *FindOption(std::string_view name)
@@ -65,6 +67,7 @@ struct ScannedArguments
     std::optional<std::string> author;
     std::optional<std::string> input;
     std::optional<std::string> output;
+    std::optional<std::string> from;
     std::vector<std::string> positionals;
     std::optional<std::string> error;
 
@@ -85,6 +88,8 @@ struct ScannedArguments
             return &input;
         case OptionId::Output:
             return &output;
+        case OptionId::From:
+            return &from;
         default:
             return nullptr;
         }
@@ -158,6 +163,18 @@ ScannedArguments Scan(std::span<const std::string_view> arguments)
     return scanned;
 }
 
+constexpr std::string_view kEncodingChoices =
+    "auto, utf-8, utf-16le, utf-16be, windows-1251, koi8-r, cp866 or iso-8859-5";
+
+std::optional<InputEncoding> InputEncodingNamed(std::string_view name)
+{
+    if (name == "auto")
+        return InputEncoding{};
+    if (const std::optional<encodings::Encoding> encoding = encodings::EncodingNamed(name))
+        return InputEncoding{encoding};
+    return std::nullopt;
+}
+
 ParsedCommand MakeGenerate(ScannedArguments &scanned)
 {
     if (scanned.positionals.size() > 1)
@@ -166,8 +183,22 @@ ParsedCommand MakeGenerate(ScannedArguments &scanned)
         return UsageError{"generate needs --title"};
     if (!scanned.author)
         return UsageError{"generate needs --author"};
-    return GenerateRequest{std::move(*scanned.title), std::move(*scanned.author),
-                           std::move(scanned.input), std::move(scanned.output), scanned.raw};
+    std::optional<InputEncoding> from;
+    if (scanned.from) {
+        // --raw passes the source's bytes as they are; there is nothing to decode.
+        if (scanned.raw)
+            return UsageError{"--from and --raw cannot be given together"};
+        from = InputEncodingNamed(*scanned.from);
+        if (!from)
+            return UsageError{"unknown encoding " + Quoted(*scanned.from) + "; expected " +
+                              std::string(kEncodingChoices)};
+    }
+    return GenerateRequest{std::move(*scanned.title),
+                           std::move(*scanned.author),
+                           std::move(scanned.input),
+                           std::move(scanned.output),
+                           scanned.raw,
+                           from};
 }
 
 struct TagDefinition
@@ -188,8 +219,8 @@ constexpr std::array kTags{
 
 ParsedCommand MakeTag(ScannedArguments &scanned)
 {
-    if (scanned.title || scanned.author || scanned.input || scanned.output)
-        return UsageError{"tag takes none of --title, --author, --input, --output"};
+    if (scanned.title || scanned.author || scanned.input || scanned.output || scanned.from)
+        return UsageError{"tag takes none of --title, --author, --input, --output, --from"};
     if (scanned.positionals.size() < 2)
         return UsageError{"tag needs a kind: br, center, left, font or image"};
 

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "Encoding.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +27,15 @@ struct VersionRequest
     bool operator==(const VersionRequest &) const = default;
 };
 
+// What --from names: the source's encoding, or nothing for "auto", which
+// finds it from the bytes.
+struct InputEncoding
+{
+    std::optional<encodings::Encoding> named;
+
+    bool operator==(const InputEncoding &) const = default;
+};
+
 struct GenerateRequest
 {
     std::string title;
@@ -34,6 +45,8 @@ struct GenerateRequest
     std::optional<std::string> inputPath;
     std::optional<std::string> outputPath;
     bool raw = false;
+    // Absent: UTF-8, or windows-1251 with --raw.
+    std::optional<InputEncoding> from;
 
     bool operator==(const GenerateRequest &) const = default;
 };

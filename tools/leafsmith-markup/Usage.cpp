@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: leafsmith-markup generate --title TITLE --author AUTHOR\n"
-    "                                 [--input FILE] [--output FILE] [--raw]\n"
+    "                                 [--input FILE] [--output FILE]\n"
+    "                                 [--from ENCODING | --raw]\n"
     "       leafsmith-markup tag br|center|left [--raw]\n"
     "       leafsmith-markup tag font FACE SIZE COLOUR [--raw]\n"
     "       leafsmith-markup tag image FILE WIDTH HEIGHT [--raw]\n"
@@ -34,6 +35,14 @@ constexpr std::string_view kHelp =
     "  --output FILE    write the book to FILE, exactly that name, replacing it\n"
     "                   only once the whole text is written; default: standard\n"
     "                   output\n"
+    "  --from ENCODING  read the source in ENCODING instead of UTF-8: utf-8,\n"
+    "                   utf-16le, utf-16be, windows-1251, koi8-r, cp866 or\n"
+    "                   iso-8859-5; or auto, which finds it from the source's\n"
+    "                   bytes (a byte order mark; UTF-8; UTF-16; the Cyrillic\n"
+    "                   code page that reads as the likeliest Russian) and\n"
+    "                   names it on standard error when it is not UTF-8. A\n"
+    "                   source not in UTF-8 is read whole before the book is\n"
+    "                   written\n"
     "  --raw            take the title, the author, the source and tag values as\n"
     "                   windows-1251 bytes and pass the source's bytes unchanged;\n"
     "                   without it they are UTF-8, every line break of the source\n"
@@ -47,7 +56,8 @@ constexpr std::string_view kHelp =
     "The title, the author and each tag value keep only their first line, up to\n"
     "the first line break, as in the window.\n"
     "Exit status: 0 success, 1 failure (nothing to process, unreadable input,\n"
-    "unwritable output, text that windows-1251 cannot hold), 2 usage error.\n";
+    "input not in the encoding named or in none that auto finds, unwritable\n"
+    "output, text that windows-1251 cannot hold), 2 usage error.\n";
 
 constexpr std::string_view kSynopsisEnd = "--help | --version\n";
 

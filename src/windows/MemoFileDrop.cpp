@@ -1,13 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Listok Workshop
 // SPDX-License-Identifier: MIT
 
-#include "SourceFileDrop.h"
+#include "MemoFileDrop.h"
 
 #include "Application.h"
 #include "Cp1251.h"
 #include "DroppedTextFiles.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -37,10 +38,17 @@ std::optional<std::string> TextOfDroppedFiles(const QList<QUrl> &urls)
         return std::nullopt;
     }
     platform::DroppedText &text = std::get<platform::DroppedText>(read);
-    if (text.replaced > 0) {
+    // Everything the user should know of the files, in one box.
+    QStringList notes;
+    for (const platform::FileInOtherEncoding &file : text.otherEncodings)
+        notes.append(file.message());
+    if (text.replaced > 0)
+        notes.append(platform::ReplacedCharactersMessage(text.replaced));
+    if (!notes.isEmpty()) {
         // Told once the text is in the memo, not before.
-        ShowAfterTheDrop([message = platform::EncodeCp1251Lossy(platform::ReplacedCharactersMessage(
-                              text.replaced))] { platform::Application::ShowMessage(message); });
+        ShowAfterTheDrop([message = platform::EncodeCp1251Lossy(notes.join(u'\n'))] {
+            platform::Application::ShowMessage(message);
+        });
     }
     return std::move(text.bytes);
 }

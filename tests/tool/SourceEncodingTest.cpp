@@ -1,0 +1,194 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+// generate --from: a chapter in any of the Russian encodings, named or found,
+// makes the same book as the chapter in UTF-8.
+
+#include "EncodingSamples.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using encoding_samples::FileEncoding;
+using encoding_samples::SampleText;
+using tooltest::RunTool;
+using tooltest::ToolRun;
+
+// Written out here rather than taken from the markup code, so a change to
+// the header there shows up as a failure.
+const std::string kHeader =
+    R"(<DIV ALIGN="CENTER"><FONT COLOR="000000" SIZE="3" FACE="Zovov Izude" > "<BR>)";
+
+std::vector<std::string> Generate(std::vector<std::string> more)
+{
+    std::vector<std::string> arguments{"generate", "--title", "T", "--author", "A"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// The book of a UTF-8 chapter whose line breaks are CR LF already.
+std::string BookOf(std::string_view utf8)
+{
+    const std::optional<std::string> body = encoding_samples::EncodedByIconv(utf8, "CP1251");
+    EXPECT_TRUE(body.has_value());
+    std::string book = kHeader + "T<BR><BR>\r\nA<BR><BR>\r\n";
+    for (const char c : body.value_or("")) {
+        if (c == '\r')
+            book += "<BR>";
+        book += c;
+    }
+    return book;
+}
+
+std::string Lower(std::string_view name)
+{
+    std::string lower(name);
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+class EachEncodingAndText : public testing::TestWithParam<std::tuple<FileEncoding, SampleText>>
+{
+protected:
+    std::string file() const
+    {
+        const auto &[encoding, sample] = GetParam();
+        const std::optional<std::string> bytes = encoding_samples::FileBytes(encoding, sample);
+        EXPECT_TRUE(bytes.has_value());
+        return bytes.value_or("");
+    }
+};
+
+TEST_P(EachEncodingAndText, AutoFindsTheEncodingAndNamesItUnlessUtf8)
+{
+    const auto &[encoding, sample] = GetParam();
+
+    const ToolRun run = RunTool(Generate({"--from", "auto"}), file());
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, BookOf(sample.utf8));
+    if (encoding.encoding == encodings::Encoding::Utf8)
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_EQ(run.err, "leafsmith-markup: input read as " +
+                               std::string(encodings::EncodingName(encoding.encoding)) + "\n");
+}
+
+TEST_P(EachEncodingAndText, TheEncodingNamedIsReadWithoutAWord)
+{
+    const auto &[encoding, sample] = GetParam();
+
+    const ToolRun run =
+        RunTool(Generate({"--from", Lower(encodings::EncodingName(encoding.encoding))}), file());
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, BookOf(sample.utf8));
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EachEncodingAndText,
+                         testing::Combine(testing::ValuesIn(encoding_samples::FileEncodings()),
+                                          testing::ValuesIn(encoding_samples::SampleTexts())),
+                         [](const auto &row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
+
+// "Глава первая" in KOI8-R.
+const std::string kKoi8RHeading = "\xE7\xCC\xC1\xD7\xC1 \xD0\xC5\xD2\xD7\xC1\xD1";
+const std::string kCp1251Heading = "\xC3\xEB\xE0\xE2\xE0 \xEF\xE5\xF0\xE2\xE0\xFF";
+
+TEST(SourceEncoding, WithoutFromTheSourceIsUtf8AsBefore)
+{
+    const ToolRun run = RunTool(Generate({}), kKoi8RHeading);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("UTF-8"), std::string::npos) << run.err;
+}
+
+TEST(SourceEncoding, ADosEndMarkIsNoPartOfTheChapter)
+{
+    const ToolRun run = RunTool(Generate({"--from", "auto"}), kKoi8RHeading + "\n\x1A");
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kHeader + "T<BR><BR>\r\nA<BR><BR>\r\n" + kCp1251Heading + "<BR>\r\n");
+}
+
+TEST(SourceEncoding, NamesAreTakenInAnyCaseAndByTheirOtherNames)
+{
+    for (const std::string name : {"KOI8-R", "koi8r", "KOI8_R"}) {
+        const ToolRun run = RunTool(Generate({"--from=" + name}), kKoi8RHeading);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, kHeader + "T<BR><BR>\r\nA<BR><BR>\r\n" + kCp1251Heading) << name;
+    }
+}
+
+// Each failure leaves nothing on standard output: the source is decoded
+// before the book begins.
+struct RefusedSource
+{
+    const char *name;
+    std::vector<std::string> from;
+    std::string source;
+    int exitCode;
+    std::string told;
+};
+
+void PrintTo(const RefusedSource &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RefusedSources : public testing::TestWithParam<RefusedSource>
+{
+};
+
+TEST_P(RefusedSources, ExitWithAMessageAndWriteNothing)
+{
+    const ToolRun run = RunTool(Generate(GetParam().from), GetParam().source);
+
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("leafsmith-markup: ")) << run.err;
+    EXPECT_NE(run.err.find(GetParam().told), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedSources,
+    testing::Values(RefusedSource{"AutoOnAPicture",
+                                  {"--from", "auto"},
+                                  std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20),
+                                  1,
+                                  "none of UTF-8, UTF-16, windows-1251, KOI8-R, CP866, ISO-8859-5"},
+                    RefusedSource{"AutoOnAControlByteInside",
+                                  {"--from", "auto"},
+                                  kKoi8RHeading + "\x1A" + kKoi8RHeading,
+                                  1,
+                                  "none of"},
+                    // 0x98 is the one byte windows-1251 gives no character.
+                    RefusedSource{"Windows1251WithoutACharacter",
+                                  {"--from", "windows-1251"},
+                                  kCp1251Heading + "\x98",
+                                  1,
+                                  "input is not windows-1251 text"},
+                    RefusedSource{"Utf16LoneSurrogate",
+                                  {"--from", "utf-16le"},
+                                  std::string("\x1F\x04\x00\xD8", 4),
+                                  1,
+                                  "input is not UTF-16LE text"},
+                    RefusedSource{"Utf16OddLength", {"--from", "utf-16be"}, "\x04", 1, "UTF-16BE"},
+                    // A byte order mark alone is nothing to process, whichever its encoding.
+                    RefusedSource{
+                        "Utf16MarkAlone", {"--from", "auto"}, "\xFF\xFE", 1, "\xD0\x9E\xD0\xB9! "},
+                    RefusedSource{"UnknownEncoding", {"--from", "latin1"}, "x", 2, "\"latin1\""},
+                    RefusedSource{"WithRaw", {"--from", "auto", "--raw"}, "x", 2, "--raw"}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
