@@ -18,8 +18,8 @@
 // the same way. Utf16 is UTF-16, as the preview's document holds it.
 //
 // The reader is fed a growing text, so a large book can be shown a part at a
-// time; the open blocks, fonts and emphasis, and a tag cut by the end of what is known
-// so far, carry over to the next part. The reader keeps no copy of the text:
+// time; the open blocks, fonts and emphasis, and a tag cut by the end of
+// what is known so far, carry over to the next part. The reader keeps no copy of the text:
 // what it has not decided yet is a stretch of the caller's text, found again
 // by position, and the search for the end of a tag, a comment or a reference
 // goes on where it stopped. A copy of a reader is therefore cheap, and is a
