@@ -69,7 +69,7 @@ std::u16string BookExporter::BookText(const QTextDocument &memo)
 
 void BookExporter::start(Format format)
 {
-    if (m_details) {
+    if (m_details && m_details->isVisible()) {
         m_details->raise();
         m_details->activateWindow();
         return;
@@ -84,22 +84,22 @@ void BookExporter::start(Format format)
     if (shown.nickname.empty()) {
         shown.nickname = m_nickname;
     }
-    m_details = new ExportDialog(m_window, format, shown);
-    m_details->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_details, &QDialog::accepted, this, [this, format] {
-        const bookexport::Metadata metadata = m_details->metadata();
+    auto *details = new ExportDialog(m_window, format, shown);
+    m_details = details;
+    details->setAttribute(Qt::WA_DeleteOnClose);
+    connect(details, &QDialog::finished, this, [this] { m_details.clear(); });
+    connect(details, &QDialog::accepted, this, [this, details, format] {
+        const bookexport::Metadata metadata = details->metadata();
         m_genre = metadata.genre;
         m_language = metadata.language;
         if (!metadata.nickname.empty()) {
             m_nickname = metadata.nickname;
         }
-        // Already hidden; it deletes itself.
-        m_details.clear();
         platform::Application::Dispatch([this, format, metadata] { exportBook(format, metadata); });
     });
     // Modal, but it does not hold the handler that opened it: the export
     // goes on from its accepted signal.
-    m_details->open();
+    details->open();
 }
 
 void BookExporter::exportBook(Format format, const bookexport::Metadata &metadata)
