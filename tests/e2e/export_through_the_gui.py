@@ -91,7 +91,7 @@ def run(session, folder):
     with open(saved, encoding="utf-8") as book:
         text = book.read()
     for expected in (f"<book-title>{TITLE}</book-title>", "<last-name>Петров</last-name>",
-                     "<p>Первая строка</p>", r"<strong>\s?жирная</strong>"):
+                     "<p>Первая строка</p>", "Вторая <strong>жирная</strong> строка"):
         if not re.search(expected, text):
             raise Failure(f"{saved} lacks {expected!r}:\n{text[:3000]}")
     leftovers = sorted(set(os.listdir(folder)) - {os.path.basename(saved)})
