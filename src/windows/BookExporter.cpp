@@ -104,8 +104,8 @@ void BookExporter::start(Format format)
 
 void BookExporter::exportBook(Format format, const bookexport::Metadata &metadata)
 {
-    // The book as it is now: Generate may have added to it while the details
-    // were asked for.
+    // The book as it is now, when its details were accepted; a missing
+    // picture stops the export before a name is asked for.
     std::string bytes;
     try {
         bytes = bookexport::ExportBook(format, BookText(*m_memo->document()), metadata,
