@@ -285,7 +285,7 @@ void Reader::read(Utf16View text, std::vector<Piece> &out)
     while (from < end) {
         const std::size_t found = text.find_first_of(u"<&", std::size_t(from));
         const Position special = found == Utf16View::npos ? end : Position(found);
-        readText(text.substr(std::size_t(from), std::size_t(special - from)), from);
+        readText(text.substr(std::size_t(from), std::size_t(special - from)), from, out);
         from = special;
         if (special == end) {
             break;
@@ -299,7 +299,7 @@ void Reader::read(Utf16View text, std::vector<Piece> &out)
                 break;
             }
             if (markupEnd == kNotMarkup) {
-                readText(text.substr(std::size_t(special), 1), special);
+                readText(text.substr(std::size_t(special), 1), special, out);
                 from = special + 1;
                 continue;
             }
@@ -325,13 +325,13 @@ void Reader::read(Utf16View text, std::vector<Piece> &out)
             referenceEnd = reference->length == 0 ? kNotMarkup : special + reference->length;
         }
         if (referenceEnd == kNotMarkup) {
-            readText(text.substr(std::size_t(special), 1), special);
+            readText(text.substr(std::size_t(special), 1), special, out);
             from = special + 1;
             continue;
         }
         // A reference stands for one character of text, never for markup.
         appendShown(reference ? Utf16View(reference->text) : Utf16View(Utf16Of(m_search.value)),
-                    special);
+                    special, out);
         m_search = Search{};
         from = referenceEnd;
     }
@@ -463,8 +463,9 @@ Position Reader::endOfNumber(Utf16View text, bool atEnd)
 bool Reader::sameStateAs(const Reader &other, Position otherUnchangedFrom) const
 {
     if (!(m_blocks == other.m_blocks && m_fonts == other.m_fonts &&
-          m_pendingText == other.m_pendingText && m_pendingBlank == other.m_pendingBlank &&
-          m_lineHasContent == other.m_lineHasContent && m_lineAlignment == other.m_lineAlignment)) {
+          m_emphasis == other.m_emphasis && m_pendingText == other.m_pendingText &&
+          m_pendingBlank == other.m_pendingBlank && m_lineHasContent == other.m_lineHasContent &&
+          m_lineAlignment == other.m_lineAlignment)) {
         return false;
     }
     // Where a search goes on counts from each reader's place.
@@ -527,20 +528,21 @@ void Reader::finish(Utf16View text, std::vector<Piece> &out)
                 shown = reference.text;
             }
             if (referenceEnd != kNotMarkup) {
-                readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom);
-                appendShown(shown, i);
+                readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom,
+                         out);
+                appendShown(shown, i, out);
                 i = textFrom = referenceEnd;
                 continue;
             }
         }
         ++i;
     }
-    readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom);
+    readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom, out);
     m_heldFrom = m_consumed;
     flushText(out);
 }
 
-void Reader::readText(Utf16View text, Position offset)
+void Reader::readText(Utf16View text, Position offset, std::vector<Piece> &out)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -550,27 +552,60 @@ void Reader::readText(Utf16View text, Position offset)
             m_pendingBlank = m_lineHasContent;
             continue;
         }
-        appendShown(c, offset + Position(i));
+        appendShown(c, offset + Position(i), out);
     }
 }
 
-void Reader::appendShown(char16_t c, Position offset)
+void Reader::appendShown(char16_t c, Position offset, std::vector<Piece> &out)
 {
     if (m_pendingText.empty()) {
         m_pendingOffset = offset;
     }
     if (m_pendingBlank) {
-        m_pendingText += u' ';
-        m_pendingBlank = false;
+        showPendingBlank(offset, out);
     }
     m_pendingText += c;
     m_lineHasContent = true;
 }
 
-void Reader::appendShown(Utf16View shown, Position offset)
+void Reader::appendShown(Utf16View shown, Position offset, std::vector<Piece> &out)
 {
     for (const char16_t c : shown) {
-        appendShown(c, offset);
+        appendShown(c, offset, out);
+    }
+}
+
+void Reader::showPendingBlank(Position offset, std::vector<Piece> &out)
+{
+    if (m_blankStyle && *m_blankStyle != currentStyle()) {
+        // Seen before the style changed, the blank keeps the style it was
+        // seen in: a browser underlines the blank in "<U>a </U>b" and not
+        // the one in "a <U>b</U>". Nothing else is pending then: the change
+        // handed it out.
+        Piece piece;
+        piece.kind = Piece::Kind::Text;
+        piece.text = u" ";
+        piece.style = *m_blankStyle;
+        piece.offset = offset;
+        out.push_back(std::move(piece));
+        m_pendingOffset = offset;
+    } else {
+        m_pendingText += u' ';
+    }
+    dropPendingBlank();
+}
+
+void Reader::dropPendingBlank()
+{
+    m_pendingBlank = false;
+    m_blankStyle.reset();
+}
+
+void Reader::changeStyle(std::vector<Piece> &out)
+{
+    flushText(out);
+    if (m_pendingBlank && !m_blankStyle) {
+        m_blankStyle = currentStyle();
     }
 }
 
@@ -594,7 +629,52 @@ Alignment Reader::currentAlignment() const
 
 TextStyle Reader::currentStyle() const
 {
-    return m_fonts.empty() ? TextStyle{} : m_fonts.top();
+    TextStyle style = m_fonts.empty() ? TextStyle{} : m_fonts.top();
+    const auto open = [this](Emphasis kind) {
+        return m_emphasis[std::size_t(kind)] > 0;
+    };
+    style.bold = open(Emphasis::Bold) || open(Emphasis::Strong);
+    style.italic = open(Emphasis::Italic) || open(Emphasis::Em);
+    style.underline = open(Emphasis::Underline);
+    style.strikethrough = open(Emphasis::Strike) || open(Emphasis::StrikeElement);
+    return style;
+}
+
+bool Reader::readEmphasis(Utf16View name, bool closing, std::vector<Piece> &out)
+{
+    struct Named
+    {
+        Utf16View lowerCase;
+        Emphasis kind;
+    };
+    static constexpr std::array kNames{
+        Named{u"b", Emphasis::Bold},
+        Named{u"strong", Emphasis::Strong},
+        Named{u"i", Emphasis::Italic},
+        Named{u"em", Emphasis::Em},
+        Named{u"u", Emphasis::Underline},
+        Named{u"s", Emphasis::Strike},
+        Named{u"strike", Emphasis::StrikeElement},
+    };
+    const auto named = std::find_if(kNames.begin(), kNames.end(), [&](const Named &known) {
+        return EqualsIgnoringAsciiCase(name, known.lowerCase);
+    });
+    if (named == kNames.end()) {
+        return false;
+    }
+    std::uint64_t &open = m_emphasis[std::size_t(named->kind)];
+    if (closing && open == 0) {
+        // A close tag with no element of its name open is left out.
+        return true;
+    }
+    // The text so far keeps the style it had.
+    changeStyle(out);
+    if (closing) {
+        --open;
+    } else {
+        ++open;
+    }
+    return true;
 }
 
 void Reader::startBlock(Position offset, std::vector<Piece> &out)
@@ -610,7 +690,7 @@ void Reader::startBlock(Position offset, std::vector<Piece> &out)
     m_lineAlignment = piece.alignment;
     out.push_back(std::move(piece));
     m_lineHasContent = false;
-    m_pendingBlank = false;
+    dropPendingBlank();
 }
 
 std::vector<Reader::Attribute> Reader::attributesOf(Utf16View tag)
@@ -690,7 +770,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
         m_lineAlignment = piece.alignment;
         out.push_back(std::move(piece));
         m_lineHasContent = false;
-        m_pendingBlank = false;
+        dropPendingBlank();
         return;
     }
     if (is(u"div")) {
@@ -713,14 +793,14 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
         return;
     }
     if (is(u"font")) {
-        flushText(out);
+        changeStyle(out);
         if (closing) {
             if (!m_fonts.empty()) {
                 m_fonts.pop();
             }
             return;
         }
-        TextStyle style = currentStyle();
+        TextStyle style = m_fonts.empty() ? TextStyle{} : m_fonts.top();
         for (const Attribute &attribute : attributesOf(tag)) {
             if (attribute.name == u"COLOR" && !Trimmed(attribute.value).empty()) {
                 style.colour = ColourOf(attribute.value);
@@ -749,14 +829,16 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
             if (m_pendingText.empty()) {
                 m_pendingOffset = offset;
             }
-            m_pendingText += u' ';
-            m_pendingBlank = false;
+            showPendingBlank(offset, out);
         }
         flushText(out);
         piece.style = currentStyle();
         piece.offset = offset;
         out.push_back(std::move(piece));
         m_lineHasContent = true;
+        return;
+    }
+    if (readEmphasis(name, closing, out)) {
         return;
     }
     // Any other tag, a comment or a declaration: left out, its text stays.

@@ -1,0 +1,172 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "BookExport.h"
+
+#include "BookModel.h"
+#include "EpubWriter.h"
+#include "ExportStamp.h"
+#include "Fb2Writer.h"
+#include "Pictures.h"
+#include "Uuid.h"
+#include "XmlText.h"
+
+#include <algorithm>
+#include <ctime>
+
+#ifndef LEAFSMITH_VERSION
+#error "LEAFSMITH_VERSION must be defined by the build"
+#endif
+
+namespace bookexport {
+
+namespace {
+
+std::string MissingMessage(const std::vector<std::u16string> &names)
+{
+    std::string message = names.size() == 1 ? "picture not found or of a kind the format "
+                                              "does not take: "
+                                            : "pictures not found or of a kind the format "
+                                              "does not take: ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        message += (i > 0 ? ", \"" : "\"") + Utf8Of(names[i]) + "\"";
+    }
+    return message;
+}
+
+// The text a line of the header shows: its lines on the page joined by a
+// blank, the header's stray quote left out.
+std::string ShownText(std::u16string_view line)
+{
+    std::u16string text;
+    std::u16string current;
+    const auto endLine = [&] {
+        if (!current.empty() && current != u"\"") {
+            text += (text.empty() ? u"" : u" ") + current;
+        }
+        current.clear();
+    };
+    for (const reader::Piece &piece : reader::ReadAll(line)) {
+        if (piece.kind == reader::Piece::Kind::Text) {
+            current += piece.text;
+        } else if (piece.kind == reader::Piece::Kind::Block) {
+            endLine();
+        }
+    }
+    endLine();
+    return Utf8Of(text);
+}
+
+// A language tag as xs:language takes it: "ru", "en-GB".
+bool IsLanguageTag(const std::string &tag)
+{
+    std::size_t from = 0;
+    bool first = true;
+    while (true) {
+        const std::size_t dash = std::min(tag.find('-', from), tag.size());
+        const std::string_view part = std::string_view(tag).substr(from, dash - from);
+        if (part.empty() || part.size() > 8) {
+            return false;
+        }
+        for (const char c : part) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            const bool digit = c >= '0' && c <= '9';
+            if (!letter && !(digit && !first)) {
+                return false;
+            }
+        }
+        if (dash == tag.size()) {
+            return true;
+        }
+        first = false;
+        from = dash + 1;
+    }
+}
+
+void Check(Format format, const Metadata &metadata)
+{
+    if (metadata.title.find_first_not_of(" \t") == std::string::npos) {
+        throw ExportError("the book has no title");
+    }
+    if (!IsLanguageTag(metadata.language)) {
+        throw ExportError("\"" + metadata.language + "\" is not a language tag such as ru or en");
+    }
+    const auto genres = Genres();
+    const bool known = std::any_of(genres.begin(), genres.end(), [&](const Genre &genre) {
+        return genre.code == metadata.genre;
+    });
+    if (format == Format::Fb2 && !known) {
+        throw ExportError("\"" + metadata.genre + "\" is not a FictionBook genre");
+    }
+    for (const std::string *text : {&metadata.title, &metadata.author, &metadata.nickname}) {
+        if (!Utf16OfUtf8(*text)) {
+            throw ExportError("the title, the author and the nickname must be UTF-8");
+        }
+    }
+}
+
+std::string FormatTime(const char *format, const std::tm &time)
+{
+    char text[32] = {};
+    const std::size_t length = std::strftime(text, sizeof text, format, &time);
+    return std::string(text, length);
+}
+
+} // namespace
+
+PicturesMissing::PicturesMissing(std::vector<std::u16string> names)
+    : ExportError(MissingMessage(names))
+    , m_names(std::move(names))
+{}
+
+ExportStamp NewExportStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return ExportStamp{NewUuid(), FormatTime("%Y-%m-%d", utc), FormatTime("%Y-%m-%dT%H:%M:%SZ", utc),
+                       std::string("Leafsmith ") + LEAFSMITH_VERSION};
+}
+
+Metadata MetadataFromHeader(std::u16string_view book)
+{
+    Metadata metadata;
+    const std::size_t titleEnd = std::min(book.find_first_of(u"\r\n"), book.size());
+    metadata.title = ShownText(book.substr(0, titleEnd));
+    const std::size_t bodyStart = BodyStartOf(book);
+    if (titleEnd < bodyStart) {
+        std::u16string_view authorLine = book.substr(titleEnd, bodyStart - titleEnd);
+        // Past the title line's own line break.
+        const std::size_t from = authorLine.find_first_not_of(u"\r\n", 0);
+        authorLine = from == std::u16string_view::npos ? std::u16string_view()
+                                                       : authorLine.substr(from);
+        metadata.author = ShownText(authorLine);
+    }
+    return metadata;
+}
+
+std::string ExportBook(Format format, std::u16string_view book, const Metadata &metadata,
+                       const std::filesystem::path &pictureFolder)
+{
+    Metadata checked = metadata;
+    if (checked.language.empty()) {
+        checked.language = "ru";
+    }
+    if (checked.nickname.empty()) {
+        // FictionBook and EPUB want a name for the author.
+        checked.nickname = "Аноним";
+    }
+    Check(format, checked);
+    const BookModel model = BuildBookModel(book);
+    const std::vector<PictureKind> accepted =
+        format == Format::Fb2 ? std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png}
+                              : std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png,
+                                                         PictureKind::Gif, PictureKind::WebP,
+                                                         PictureKind::Svg};
+    const std::vector<Picture> pictures = LoadPictures(model.pictureSources, pictureFolder, accepted);
+    const ExportStamp stamp = NewExportStamp();
+    return format == Format::Fb2 ? WriteFb2(model, checked, pictures, stamp)
+                                 : WriteEpub(model, checked, pictures, stamp);
+}
+
+} // namespace bookexport

@@ -1,0 +1,201 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "BookModel.h"
+
+#include <algorithm>
+
+namespace bookexport {
+
+namespace {
+
+using reader::Alignment;
+using reader::Piece;
+
+// A line of the page and where its text begins in the book.
+struct PlacedLine
+{
+    Line line;
+    reader::Position start = 0;
+};
+
+int PictureIndex(std::vector<std::u16string> &sources, const std::u16string &source)
+{
+    const auto found = std::find(sources.begin(), sources.end(), source);
+    if (found != sources.end()) {
+        return static_cast<int>(found - sources.begin());
+    }
+    sources.push_back(source);
+    return static_cast<int>(sources.size() - 1);
+}
+
+// The page's lines as the reader breaks them.
+std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
+                                std::vector<std::u16string> &pictureSources)
+{
+    std::vector<PlacedLine> lines(1);
+    for (const Piece &piece : pieces) {
+        PlacedLine &current = lines.back();
+        switch (piece.kind) {
+        case Piece::Kind::Text:
+            if (current.line.runs.empty()) {
+                current.start = piece.offset;
+            }
+            // Neighbouring runs of one style are one run.
+            if (!current.line.runs.empty() && current.line.runs.back().picture < 0 &&
+                current.line.runs.back().style == piece.style) {
+                current.line.runs.back().text += piece.text;
+            } else {
+                current.line.runs.push_back(Run{piece.text, piece.style});
+            }
+            break;
+        case Piece::Kind::Image:
+            if (current.line.runs.empty()) {
+                current.start = piece.offset;
+            }
+            current.line.runs.push_back(Run{{},
+                                            piece.style,
+                                            PictureIndex(pictureSources, piece.source),
+                                            piece.width,
+                                            piece.height});
+            break;
+        case Piece::Kind::Block:
+            lines.push_back(PlacedLine{Line{piece.alignment, {}}, piece.offset});
+            break;
+        case Piece::Kind::Align:
+            current.line.alignment = piece.alignment;
+            break;
+        }
+    }
+    return lines;
+}
+
+// How many lines of text a centred block may have to be a heading.
+constexpr std::size_t kLongestHeading = 2;
+
+// Whether the centred lines [from, to) make a heading: one or two lines of
+// text (empty lines around them aside), no picture, and a line that is not
+// centred after them, where the writer's left block begins.
+bool IsHeading(const std::vector<Line> &body, std::size_t from, std::size_t to)
+{
+    if (to >= body.size()) {
+        return false;
+    }
+    std::size_t textLines = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (body[i].holdsPicture()) {
+            return false;
+        }
+        if (!body[i].empty()) {
+            ++textLines;
+        }
+    }
+    return textLines >= 1 && textLines <= kLongestHeading;
+}
+
+} // namespace
+
+bool Line::holdsPicture() const
+{
+    return std::any_of(runs.begin(), runs.end(), [](const Run &run) { return run.picture >= 0; });
+}
+
+bool Line::pictureOnly() const
+{
+    return runs.size() == 1 && runs.front().picture >= 0;
+}
+
+std::size_t BodyStartOf(std::u16string_view book)
+{
+    std::size_t at = 0;
+    for (int line = 0; line < 2; ++line) {
+        const std::size_t end = book.find_first_of(u"\r\n", at);
+        if (end == std::u16string_view::npos) {
+            return book.size();
+        }
+        at = end + (book.substr(end).starts_with(u"\r\n") ? 2 : 1);
+    }
+    return at;
+}
+
+BookModel BuildBookModel(std::u16string_view book)
+{
+    BookModel model;
+    const auto bodyStart = static_cast<reader::Position>(BodyStartOf(book));
+    std::vector<std::u16string> sources;
+    std::vector<PlacedLine> placed = LinesOf(reader::ReadAll(book), sources);
+
+    // The header's lines give the title and the author, nothing of the body.
+    std::vector<Line> body;
+    for (PlacedLine &line : placed) {
+        if (line.start >= bodyStart) {
+            body.push_back(std::move(line.line));
+        }
+    }
+    while (!body.empty() && body.back().empty()) {
+        body.pop_back();
+    }
+
+    model.sections.emplace_back();
+    std::size_t i = 0;
+    while (i < body.size()) {
+        if (body[i].alignment == Alignment::Centre) {
+            std::size_t end = i;
+            while (end < body.size() && body[end].alignment == Alignment::Centre) {
+                ++end;
+            }
+            if (IsHeading(body, i, end)) {
+                Section section;
+                for (std::size_t k = i; k < end; ++k) {
+                    if (!body[k].empty()) {
+                        section.title.push_back(std::move(body[k]));
+                    }
+                }
+                model.sections.push_back(std::move(section));
+                i = end;
+                continue;
+            }
+            for (; i < end; ++i) {
+                model.sections.back().lines.push_back(std::move(body[i]));
+            }
+            continue;
+        }
+        model.sections.back().lines.push_back(std::move(body[i]));
+        ++i;
+    }
+    // Text before the first heading that holds nothing is no section.
+    const Section &leading = model.sections.front();
+    const bool firstHoldsNothing = std::all_of(leading.lines.begin(), leading.lines.end(),
+                                               [](const Line &line) { return line.empty(); });
+    if (firstHoldsNothing && model.sections.size() > 1) {
+        model.sections.erase(model.sections.begin());
+    }
+
+    // Pictures in the order of the text that is left, each once.
+    for (Section &section : model.sections) {
+        for (std::vector<Line> *lines : {&section.title, &section.lines}) {
+            for (Line &line : *lines) {
+                for (Run &run : line.runs) {
+                    if (run.picture >= 0) {
+                        run.picture = PictureIndex(model.pictureSources,
+                                                   sources[static_cast<std::size_t>(run.picture)]);
+                    }
+                }
+            }
+        }
+    }
+
+    // The cover: the first picture before the first heading, when it stands
+    // on a line of its own.
+    const Section &opening = model.sections.front();
+    if (opening.title.empty()) {
+        const auto first = std::find_if(opening.lines.begin(), opening.lines.end(),
+                                        [](const Line &line) { return line.holdsPicture(); });
+        if (first != opening.lines.end() && first->pictureOnly()) {
+            model.cover = first->runs.front().picture;
+        }
+    }
+    return model;
+}
+
+} // namespace bookexport

@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "BookPreview.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The book as both formats tell it: lines of styled runs and pictures,
+// grouped into sections under the writer's own headings. Built from the
+// preview's reader, so the export says what the preview shows.
+namespace bookexport {
+
+struct Run
+{
+    std::u16string text;
+    reader::TextStyle style;
+    // A picture instead of text: its index in BookModel::pictureSources,
+    // and its size in pixels as the tag gives it (-1 for none).
+    int picture = -1;
+    int width = -1;
+    int height = -1;
+};
+
+struct Line
+{
+    reader::Alignment alignment = reader::Alignment::Left;
+    std::vector<Run> runs;
+
+    bool empty() const { return runs.empty(); }
+    bool holdsPicture() const;
+    // A line with one picture and nothing else: the picture stands as a
+    // block of its own.
+    bool pictureOnly() const;
+};
+
+struct Section
+{
+    // The heading's lines; none for the text before the first heading.
+    std::vector<Line> title;
+    std::vector<Line> lines;
+};
+
+struct BookModel
+{
+    std::vector<Section> sections;
+    // Every picture's name as its tags give it, each once, in order.
+    std::vector<std::u16string> pictureSources;
+    // The picture that serves as the cover, or -1.
+    int cover = -1;
+};
+
+// Where the body begins: after the book's first two lines (the title line
+// and the author line), which make the header.
+std::size_t BodyStartOf(std::u16string_view book);
+
+BookModel BuildBookModel(std::u16string_view book);
+
+} // namespace bookexport

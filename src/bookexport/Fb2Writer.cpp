@@ -1,0 +1,212 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "Fb2Writer.h"
+
+#include "Base64.h"
+#include "XmlText.h"
+
+namespace bookexport {
+
+namespace {
+
+// The names pictures have inside the file, for the links to them.
+std::vector<std::string> PictureIds(const std::vector<Picture> &pictures)
+{
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        ids.push_back("picture" + std::to_string(i + 1) + "." +
+                      std::string(ExtensionOf(pictures[i].kind)));
+    }
+    return ids;
+}
+
+std::vector<std::string> WordsOf(const std::string &text)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t from = text.find_first_not_of(" \t", i);
+        if (from == std::string::npos) {
+            break;
+        }
+        const std::size_t to = std::min(text.find_first_of(" \t", from), text.size());
+        words.push_back(text.substr(from, to - from));
+        i = to;
+    }
+    return words;
+}
+
+// One word is the last name; two are the first and the last; more give
+// the middle name too, as in "Лев Николаевич Толстой". An empty author is the
+// nickname.
+std::string AuthorElement(const Metadata &metadata)
+{
+    const std::vector<std::string> words = WordsOf(metadata.author);
+    std::string out = "<author>";
+    const auto element = [&](const char *name, const std::string &value) {
+        out += std::string("<") + name + ">" + XmlEscaped(value) + "</" + name + ">";
+    };
+    if (words.empty()) {
+        element("nickname", metadata.nickname);
+    } else if (words.size() == 1) {
+        // The schema wants a first name beside a last one; empty is allowed.
+        element("first-name", "");
+        element("last-name", words.front());
+    } else {
+        element("first-name", words.front());
+        if (words.size() > 2) {
+            std::string middle;
+            for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+                middle += (i > 1 ? " " : "") + words[i];
+            }
+            element("middle-name", middle);
+        }
+        element("last-name", words.back());
+    }
+    out += "</author>";
+    return out;
+}
+
+class Fb2Text
+{
+public:
+    explicit Fb2Text(const std::vector<std::string> &pictureIds)
+        : m_ids(pictureIds)
+    {}
+
+    std::string imageOf(const Run &run) const
+    {
+        return "<image l:href=\"#" + m_ids[static_cast<std::size_t>(run.picture)] + "\"/>";
+    }
+
+    // FictionBook has strong and emphasis; underline and strikethrough are
+    // named styles. FONT has no counterpart: its text stays.
+    std::string runsOf(const Line &line) const
+    {
+        std::string out;
+        for (const Run &run : line.runs) {
+            if (run.picture >= 0) {
+                out += imageOf(run);
+                continue;
+            }
+            std::string open;
+            std::string close;
+            const auto wrap = [&](bool on, const std::string &start, const std::string &end) {
+                if (on) {
+                    open += start;
+                    close.insert(0, end);
+                }
+            };
+            wrap(run.style.bold, "<strong>", "</strong>");
+            wrap(run.style.italic, "<emphasis>", "</emphasis>");
+            wrap(run.style.underline, "<style name=\"underline\">", "</style>");
+            wrap(run.style.strikethrough, "<style name=\"strikethrough\">", "</style>");
+            out += open + XmlText(run.text) + close;
+        }
+        return out;
+    }
+
+    std::string titleOf(const std::vector<Line> &lines) const
+    {
+        std::string out = "<title>";
+        for (const Line &line : lines) {
+            out += "<p>" + runsOf(line) + "</p>";
+        }
+        return out + "</title>\n";
+    }
+
+    // A section's lines. The schema lets an image open a section only in
+    // the place for one picture at its top; after that a section's content
+    // must begin with a paragraph or an empty line.
+    std::string sectionOf(const Section &section) const
+    {
+        std::string out = "<section>\n";
+        if (!section.title.empty()) {
+            out += titleOf(section.title);
+        }
+        bool topPictureUsed = false;
+        bool contentStarted = false;
+        for (const Line &line : section.lines) {
+            if (line.empty()) {
+                out += "<empty-line/>\n";
+            } else if (line.pictureOnly() && contentStarted) {
+                out += imageOf(line.runs.front()) + "\n";
+            } else if (line.pictureOnly() && !topPictureUsed) {
+                out += imageOf(line.runs.front()) + "\n";
+                topPictureUsed = true;
+                continue;
+            } else {
+                out += "<p>" + runsOf(line) + "</p>\n";
+            }
+            contentStarted = true;
+        }
+        if (!contentStarted) {
+            out += "<empty-line/>\n";
+        }
+        return out + "</section>\n";
+    }
+
+private:
+    const std::vector<std::string> &m_ids;
+};
+
+} // namespace
+
+std::string WriteFb2(const BookModel &model, const Metadata &metadata,
+                     const std::vector<Picture> &pictures, const ExportStamp &stamp)
+{
+    const std::vector<std::string> ids = PictureIds(pictures);
+    const Fb2Text text(ids);
+    const std::string author = AuthorElement(metadata);
+
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+                      "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
+                      "<stylesheet type=\"text/css\">"
+                      "style[name=\"underline\"] { text-decoration: underline; } "
+                      "style[name=\"strikethrough\"] { text-decoration: line-through; }"
+                      "</stylesheet>\n";
+    out += "<description>\n<title-info>\n";
+    out += "<genre>" + XmlEscaped(metadata.genre) + "</genre>\n";
+    out += author + "\n";
+    out += "<book-title>" + XmlEscaped(metadata.title) + "</book-title>\n";
+    if (model.cover >= 0) {
+        out += "<coverpage><image l:href=\"#" + ids[static_cast<std::size_t>(model.cover)] +
+               "\"/></coverpage>\n";
+    }
+    out += "<lang>" + XmlEscaped(metadata.language) + "</lang>\n";
+    out += "</title-info>\n<document-info>\n";
+    out += author + "\n";
+    out += "<program-used>" + XmlEscaped(stamp.program) + "</program-used>\n";
+    out += "<date value=\"" + stamp.date + "\">" + stamp.date + "</date>\n";
+    out += "<id>" + stamp.id + "</id>\n";
+    out += "<version>1.0</version>\n";
+    out += "</document-info>\n</description>\n";
+
+    out += "<body>\n";
+    // The book's own title and author head the body, as the header heads the
+    // page.
+    std::string bodyTitle;
+    for (const std::string *line : {&metadata.title, &metadata.author}) {
+        if (!line->empty()) {
+            bodyTitle += "<p>" + XmlEscaped(*line) + "</p>";
+        }
+    }
+    if (!bodyTitle.empty()) {
+        out += "<title>" + bodyTitle + "</title>\n";
+    }
+    for (const Section &section : model.sections) {
+        out += text.sectionOf(section);
+    }
+    out += "</body>\n";
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        out += "<binary id=\"" + ids[i] + "\" content-type=\"" +
+               std::string(MediaTypeOf(pictures[i].kind)) + "\">" +
+               Base64Lines(pictures[i].bytes) + "</binary>\n";
+    }
+    out += "</FictionBook>\n";
+    return out;
+}
+
+} // namespace bookexport

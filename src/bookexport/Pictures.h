@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The pictures of a book's image tags, found as the preview finds them and
+// told apart by their first bytes, never by their names.
+namespace bookexport {
+
+enum class PictureKind
+{
+    Jpeg,
+    Png,
+    Gif,
+    WebP,
+    Svg,
+};
+
+struct Picture
+{
+    // As the tag gives it.
+    std::u16string source;
+    PictureKind kind = PictureKind::Jpeg;
+    std::string bytes;
+};
+
+// The local file an image tag names: relative to `folder`, or a "file:" URL
+// without a host. Nullopt for any other address (the web, a network share),
+// which the preview does not fetch either.
+std::optional<std::filesystem::path> LocalPathOf(std::u16string_view source,
+                                                 const std::filesystem::path &folder);
+
+// The kind of picture the bytes hold; nullopt for none of the five.
+std::optional<PictureKind> PictureKindOf(std::string_view bytes);
+
+std::string_view MediaTypeOf(PictureKind kind);
+std::string_view ExtensionOf(PictureKind kind);
+
+// Reads every picture of `sources` (each name once, in the order given).
+// Throws PicturesMissing naming every one that cannot be found or read, or
+// whose kind is not among `accepted`.
+std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
+                                  const std::filesystem::path &folder,
+                                  const std::vector<PictureKind> &accepted);
+
+} // namespace bookexport

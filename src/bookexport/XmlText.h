@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Moving the reader's UTF-16 into the UTF-8 of XML files, and UTF-8 back in.
+namespace bookexport {
+
+// UTF-8 of UTF-16 text; a lone surrogate becomes U+FFFD.
+std::string Utf8Of(std::u16string_view text);
+
+// UTF-16 of UTF-8 text; nullopt when the bytes are not UTF-8.
+std::optional<std::u16string> Utf16OfUtf8(std::string_view utf8);
+
+// UTF-8 text made safe for XML character data and attribute values: the five
+// markup characters become references, and characters XML 1.0 forbids (the
+// C0 controls other than tab and line breaks, U+FFFE, U+FFFF) are dropped.
+std::string XmlEscaped(std::string_view utf8);
+
+// Both at once.
+std::string XmlText(std::u16string_view text);
+
+} // namespace bookexport

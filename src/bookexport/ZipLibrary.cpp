@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "ZipLibrary.h"
+
+#include "BookExport.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace bookexport {
+
+namespace {
+
+// The soname of the libzip whose <zip.h> the build compiled against.
+constexpr const char *kLibraryName = "libzip.so.4";
+
+template <typename Function> void Resolve(void *handle, const char *name, Function &function)
+{
+    void *symbol = dlsym(handle, name);
+    if (symbol == nullptr) {
+        throw ExportError(std::string("EPUB cannot be written: ") + kLibraryName + " lacks " +
+                          name + "; install the Debian package libzip4");
+    }
+    // POSIX guarantees that a function's address survives the trip through
+    // void *.
+    function = reinterpret_cast<Function>(symbol);
+}
+
+ZipLibrary Load()
+{
+    // Kept for the process: libzip is never unloaded.
+    void *handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char *why = dlerror();
+        throw ExportError(std::string("EPUB cannot be written without ") + kLibraryName +
+                          " (install the Debian package libzip4)" +
+                          (why != nullptr ? std::string(": ") + why : std::string()));
+    }
+    ZipLibrary library;
+    Resolve(handle, "zip_error_init", library.errorInit);
+    Resolve(handle, "zip_error_fini", library.errorFini);
+    Resolve(handle, "zip_error_strerror", library.errorText);
+    Resolve(handle, "zip_strerror", library.archiveErrorText);
+    Resolve(handle, "zip_source_buffer_create", library.sourceBufferCreate);
+    Resolve(handle, "zip_source_buffer", library.sourceBuffer);
+    Resolve(handle, "zip_source_keep", library.sourceKeep);
+    Resolve(handle, "zip_source_free", library.sourceFree);
+    Resolve(handle, "zip_source_open", library.sourceOpen);
+    Resolve(handle, "zip_source_stat", library.sourceStat);
+    Resolve(handle, "zip_source_read", library.sourceRead);
+    Resolve(handle, "zip_source_close", library.sourceClose);
+    Resolve(handle, "zip_open_from_source", library.openFromSource);
+    Resolve(handle, "zip_file_add", library.fileAdd);
+    Resolve(handle, "zip_set_file_compression", library.setFileCompression);
+    Resolve(handle, "zip_close", library.close);
+    Resolve(handle, "zip_discard", library.discard);
+    return library;
+}
+
+} // namespace
+
+const ZipLibrary &LoadZipLibrary()
+{
+    static std::mutex mutex;
+    static std::optional<ZipLibrary> library;
+    const std::lock_guard lock(mutex);
+    // A failed load is tried again next time: the package may be installed
+    // in between.
+    if (!library) {
+        library = Load();
+    }
+    return *library;
+}
+
+} // namespace bookexport
