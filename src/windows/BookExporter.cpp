@@ -113,6 +113,12 @@ void BookExporter::exportBook(Format format, const bookexport::Metadata &metadat
     } catch (const bookexport::PicturesMissing &missing) {
         platform::Application::ShowErrorBox(MissingPicturesMessage(missing.names()));
         return;
+    } catch (const bookexport::ExportError &error) {
+        // The details dialog keeps the book's own faults out; what is left
+        // is the system's (no ZIP library for an EPUB), said as it is.
+        platform::Application::ShowErrorBox(
+            QStringLiteral("Книга не сохранена: %1").arg(QString::fromUtf8(error.what())));
+        return;
     }
     SaveDialogBridge dialog(m_saveDialogs[IndexOf(format)]);
     OverwriteQuestionBox question;
