@@ -6,6 +6,7 @@
 #include "ArgumentParser.h"
 #include "CommandError.h"
 #include "Commands.h"
+#include "ExportCommand.h"
 #include "Streams.h"
 #include "Usage.h"
 
@@ -70,6 +71,17 @@ int Execute(const GenerateRequest &request)
         StandardOutput output;
         GenerateBook(request, source, output);
     }
+    return kExitSuccess;
+}
+
+int Execute(const ExportRequest &request)
+{
+    SourceFile source(request.inputPath);
+    const std::string book = ExportBookFile(request, source, PictureFolderOf(request));
+    OutputFile output(request.outputPath);
+    output.open();
+    output.write(book);
+    output.finish();
     return kExitSuccess;
 }
 

@@ -18,6 +18,10 @@ enum class OptionId
     Author,
     Input,
     Output,
+    Format,
+    Genre,
+    Lang,
+    From,
 };
 
 struct OptionDefinition
@@ -35,6 +39,10 @@ constexpr std::array kOptions{
     OptionDefinition{"--author", OptionId::Author, true},
     OptionDefinition{"--input", OptionId::Input, true},
     OptionDefinition{"--output", OptionId::Output, true},
+    OptionDefinition{"--format", OptionId::Format, true},
+    OptionDefinition{"--genre", OptionId::Genre, true},
+    OptionDefinition{"--lang", OptionId::Lang, true},
+    OptionDefinition{"--from", OptionId::From, true},
 };
 
 const OptionDefinition *FindOption(std::string_view name)
@@ -65,6 +73,10 @@ struct ScannedArguments
     std::optional<std::string> author;
     std::optional<std::string> input;
     std::optional<std::string> output;
+    std::optional<std::string> format;
+    std::optional<std::string> genre;
+    std::optional<std::string> lang;
+    std::optional<std::string> from;
     std::vector<std::string> positionals;
     std::optional<std::string> error;
 
@@ -85,6 +97,14 @@ struct ScannedArguments
             return &input;
         case OptionId::Output:
             return &output;
+        case OptionId::Format:
+            return &format;
+        case OptionId::Genre:
+            return &genre;
+        case OptionId::Lang:
+            return &lang;
+        case OptionId::From:
+            return &from;
         default:
             return nullptr;
         }
@@ -158,8 +178,16 @@ ScannedArguments Scan(std::span<const std::string_view> arguments)
     return scanned;
 }
 
+// Options of the export that no other command takes.
+bool HasExportOptions(const ScannedArguments &scanned)
+{
+    return scanned.format || scanned.genre || scanned.lang || scanned.from;
+}
+
 ParsedCommand MakeGenerate(ScannedArguments &scanned)
 {
+    if (HasExportOptions(scanned))
+        return UsageError{"generate takes none of --format, --genre, --lang, --from"};
     if (scanned.positionals.size() > 1)
         return UsageError{"unexpected argument " + Quoted(scanned.positionals[1])};
     if (!scanned.title)
@@ -188,8 +216,10 @@ constexpr std::array kTags{
 
 ParsedCommand MakeTag(ScannedArguments &scanned)
 {
-    if (scanned.title || scanned.author || scanned.input || scanned.output)
-        return UsageError{"tag takes none of --title, --author, --input, --output"};
+    if (scanned.title || scanned.author || scanned.input || scanned.output ||
+        HasExportOptions(scanned))
+        return UsageError{"tag takes none of --title, --author, --input, --output, --format, "
+                          "--genre, --lang, --from"};
     if (scanned.positionals.size() < 2)
         return UsageError{"tag needs a kind: br, center, left, font or image"};
 
@@ -212,6 +242,37 @@ ParsedCommand MakeTag(ScannedArguments &scanned)
                       "; expected br, center, left, font or image"};
 }
 
+ParsedCommand MakeExport(ScannedArguments &scanned)
+{
+    if (scanned.positionals.size() > 1)
+        return UsageError{"unexpected argument " + Quoted(scanned.positionals[1])};
+    if (scanned.title || scanned.author || scanned.raw)
+        return UsageError{"export takes none of --title, --author, --raw: the book says them"};
+    if (!scanned.format)
+        return UsageError{"export needs --format fb2 or --format epub"};
+    ExportRequest request;
+    if (*scanned.format == "fb2")
+        request.format = BookFormat::Fb2;
+    else if (*scanned.format == "epub")
+        request.format = BookFormat::Epub;
+    else
+        return UsageError{"unknown format " + Quoted(*scanned.format) + "; expected fb2 or epub"};
+    if (!scanned.output)
+        return UsageError{"export needs --output"};
+    if (scanned.from) {
+        if (*scanned.from == "utf-8")
+            request.fromUtf8 = true;
+        else if (*scanned.from != "windows-1251")
+            return UsageError{"export reads a book --from utf-8 or windows-1251, not " +
+                              Quoted(*scanned.from)};
+    }
+    request.inputPath = std::move(scanned.input);
+    request.outputPath = std::move(*scanned.output);
+    request.genre = std::move(scanned.genre);
+    request.language = std::move(scanned.lang);
+    return request;
+}
+
 } // namespace
 
 ParsedCommand ParseArguments(std::span<const std::string_view> arguments)
@@ -231,6 +292,8 @@ ParsedCommand ParseArguments(std::span<const std::string_view> arguments)
         return MakeGenerate(scanned);
     if (command == "tag")
         return MakeTag(scanned);
+    if (command == "export")
+        return MakeExport(scanned);
     return UsageError{"unknown command " + Quoted(command)};
 }
 

@@ -13,10 +13,13 @@ constexpr std::string_view kHelp =
     "       leafsmith-markup tag br|center|left [--raw]\n"
     "       leafsmith-markup tag font FACE SIZE COLOUR [--raw]\n"
     "       leafsmith-markup tag image FILE WIDTH HEIGHT [--raw]\n"
+    "       leafsmith-markup export --format fb2|epub [--input BOOK] --output FILE\n"
+    "                               [--genre G] [--lang L] [--from utf-8]\n"
     "       leafsmith-markup --help | --version\n"
     // The synopsis ends here; ShortUsage() shows only the part above.
     "\n"
-    "Turns a chapter into book markup, or prints one tag of it.\n"
+    "Turns a chapter into book markup, prints one tag of it, or exports a book as\n"
+    "FictionBook 2 or EPUB 3.\n"
     "\n"
     "Commands:\n"
     "  generate         write the book text: a centred header with the title, the\n"
@@ -26,6 +29,10 @@ constexpr std::string_view kHelp =
     "  tag left         print <DIV ALIGN=\"LEFT\">\n"
     "  tag font         print a FONT tag with the given face, size and colour\n"
     "  tag image        print an IMG tag with the given file, width and height\n"
+    "  export           write the book (as Save writes it) as an FB2 or EPUB file:\n"
+    "                   the title and the author from its first two lines, a\n"
+    "                   chapter for each short centred block, pictures embedded\n"
+    "                   (looked up from the book's folder)\n"
     "\n"
     "Options:\n"
     "  --title TITLE    title of the book (may be empty)\n"
@@ -34,6 +41,10 @@ constexpr std::string_view kHelp =
     "  --output FILE    write the book to FILE, exactly that name, replacing it\n"
     "                   only once the whole text is written; default: standard\n"
     "                   output\n"
+    "  --format FORMAT  export as fb2 or epub\n"
+    "  --genre G        FictionBook genre code (default prose_contemporary)\n"
+    "  --lang L         language of the book (default ru)\n"
+    "  --from utf-8     export reads a UTF-8 book instead of windows-1251\n"
     "  --raw            take the title, the author, the source and tag values as\n"
     "                   windows-1251 bytes and pass the source's bytes unchanged;\n"
     "                   without it they are UTF-8, every line break of the source\n"
@@ -47,7 +58,8 @@ constexpr std::string_view kHelp =
     "The title, the author and each tag value keep only their first line, up to\n"
     "the first line break, as in the window.\n"
     "Exit status: 0 success, 1 failure (nothing to process, unreadable input,\n"
-    "unwritable output, text that windows-1251 cannot hold), 2 usage error.\n";
+    "unwritable output, text that windows-1251 cannot hold, a missing picture),\n"
+    "2 usage error.\n";
 
 constexpr std::string_view kSynopsisEnd = "--help | --version\n";
 
