@@ -14,6 +14,10 @@ namespace markup {
 // program runs on. Unlike the book's text it is never windows-1251.
 using FileName = std::string;
 
+// The name a file is written under: the chosen name with `extension` (".txt",
+// ".fb2"...; ASCII) added, unless it already ends in it in any letter case.
+FileName NameWithExtension(std::string_view chosen, std::string_view extension);
+
 // The name the book is written under: the chosen name with ".txt" added,
 // unless it already ends in ".txt" in any letter case.
 FileName FinalFileName(std::string_view chosen);
@@ -54,5 +58,10 @@ public:
 // Returns true when the file was written; a failure to write reaches the
 // caller as the writer's exception.
 bool SaveBook(SaveDialog &dialog, OverwriteQuestion &question, BookWriter &writer, TextView text);
+
+// The same for any file: `bytes` go under the chosen name with `extension`.
+// Returns the name written, or an empty name when the user cancelled.
+FileName SaveFile(SaveDialog &dialog, OverwriteQuestion &question, BookWriter &writer,
+                  std::string_view bytes, std::string_view extension);
 
 } // namespace markup

@@ -463,8 +463,9 @@ Position Reader::endOfNumber(Utf16View text, bool atEnd)
 bool Reader::sameStateAs(const Reader &other, Position otherUnchangedFrom) const
 {
     if (!(m_blocks == other.m_blocks && m_fonts == other.m_fonts &&
-          m_pendingText == other.m_pendingText && m_pendingBlank == other.m_pendingBlank &&
-          m_lineHasContent == other.m_lineHasContent && m_lineAlignment == other.m_lineAlignment)) {
+          m_emphasis == other.m_emphasis && m_pendingText == other.m_pendingText &&
+          m_pendingBlank == other.m_pendingBlank && m_lineHasContent == other.m_lineHasContent &&
+          m_lineAlignment == other.m_lineAlignment)) {
         return false;
     }
     // Where a search goes on counts from each reader's place.
@@ -594,7 +595,52 @@ Alignment Reader::currentAlignment() const
 
 TextStyle Reader::currentStyle() const
 {
-    return m_fonts.empty() ? TextStyle{} : m_fonts.top();
+    TextStyle style = m_fonts.empty() ? TextStyle{} : m_fonts.top();
+    const auto open = [this](Emphasis kind) {
+        return m_emphasis[std::size_t(kind)] > 0;
+    };
+    style.bold = open(Emphasis::Bold) || open(Emphasis::Strong);
+    style.italic = open(Emphasis::Italic) || open(Emphasis::Em);
+    style.underline = open(Emphasis::Underline);
+    style.strikethrough = open(Emphasis::Strike) || open(Emphasis::StrikeElement);
+    return style;
+}
+
+bool Reader::readEmphasis(Utf16View name, bool closing, std::vector<Piece> &out)
+{
+    struct Named
+    {
+        Utf16View lowerCase;
+        Emphasis kind;
+    };
+    static constexpr std::array kNames{
+        Named{u"b", Emphasis::Bold},
+        Named{u"strong", Emphasis::Strong},
+        Named{u"i", Emphasis::Italic},
+        Named{u"em", Emphasis::Em},
+        Named{u"u", Emphasis::Underline},
+        Named{u"s", Emphasis::Strike},
+        Named{u"strike", Emphasis::StrikeElement},
+    };
+    const auto named = std::find_if(kNames.begin(), kNames.end(), [&](const Named &known) {
+        return EqualsIgnoringAsciiCase(name, known.lowerCase);
+    });
+    if (named == kNames.end()) {
+        return false;
+    }
+    std::uint64_t &open = m_emphasis[std::size_t(named->kind)];
+    if (closing && open == 0) {
+        // A close tag with no element of its name open is left out.
+        return true;
+    }
+    // The text so far keeps the style it had.
+    flushText(out);
+    if (closing) {
+        --open;
+    } else {
+        ++open;
+    }
+    return true;
 }
 
 void Reader::startBlock(Position offset, std::vector<Piece> &out)
@@ -720,7 +766,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
             }
             return;
         }
-        TextStyle style = currentStyle();
+        TextStyle style = m_fonts.empty() ? TextStyle{} : m_fonts.top();
         for (const Attribute &attribute : attributesOf(tag)) {
             if (attribute.name == u"COLOR" && !Trimmed(attribute.value).empty()) {
                 style.colour = ColourOf(attribute.value);
@@ -757,6 +803,9 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
         piece.offset = offset;
         out.push_back(std::move(piece));
         m_lineHasContent = true;
+        return;
+    }
+    if (readEmphasis(name, closing, out)) {
         return;
     }
     // Any other tag, a comment or a declaration: left out, its text stays.

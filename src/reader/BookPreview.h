@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,8 @@
 // the same way. Utf16 is UTF-16, as the preview's document holds it.
 //
 // The reader is fed a growing text, so a large book can be shown a part at a
-// time; the open blocks and fonts, and a tag cut by the end of what is known
-// so far, carry over to the next part. The reader keeps no copy of the text:
+// time; the open blocks, fonts and emphasis, and a tag cut by the end of
+// what is known so far, carry over to the next part. The reader keeps no copy of the text:
 // what it has not decided yet is a stretch of the caller's text, found again
 // by position, and the search for the end of a tag, a comment or a reference
 // goes on where it stopped. A copy of a reader is therefore cheap, and is a
@@ -48,8 +49,9 @@ struct TextStyle
     // The face as written (it may name several, separated by commas); empty
     // for the default font.
     Utf16 face;
-    // Inside <B>, <I>, <U> or <S> (<STRIKE>) elements, as a browser shows
-    // them: a close tag ends its element wherever it was opened.
+    // Inside <B> (<STRONG>), <I> (<EM>), <U> or <S> (<STRIKE>) elements, as
+    // a browser shows them: a close tag ends its element wherever it was
+    // opened.
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -229,11 +231,35 @@ private:
     void flushText(std::vector<Piece> &out);
     Alignment currentAlignment() const;
     TextStyle currentStyle() const;
+    // Opens or closes a <B>, <I>, <U> or <S> kind of element; false for any
+    // other tag.
+    bool readEmphasis(Utf16View name, bool closing, std::vector<Piece> &out);
     static std::vector<Attribute> attributesOf(Utf16View tag);
 
-    // Open blocks' alignments and open fonts' styles, innermost last.
+    // The elements that only bolden, slant, underline or strike out their
+    // text, each kind counted apart. A browser closes the innermost open
+    // element of a close tag's own name, whatever else opened after it,
+    // and the elements opened inside still apply after it: so
+    // <B><I>x</B>y</I> shows y in italics. Only how many of each name are
+    // open then decides the style, which a count holds in a few bytes.
+    enum class Emphasis : std::uint8_t
+    {
+        Bold,          // <B>
+        Strong,        // <STRONG>
+        Italic,        // <I>
+        Em,            // <EM>
+        Underline,     // <U>
+        Strike,        // <S>
+        StrikeElement, // <STRIKE>
+        Count,
+    };
+    using EmphasisCounts = std::array<std::uint64_t, std::size_t(Emphasis::Count)>;
+
+    // Open blocks' alignments and open fonts' styles, innermost last. A
+    // font's style leaves the emphasis out: that is the counts' part.
     SharedStack<Alignment> m_blocks;
     SharedStack<TextStyle> m_fonts;
+    EmphasisCounts m_emphasis{};
 
     // The undecided text is [m_heldFrom, m_consumed) of the caller's text.
     Position m_heldFrom = 0;

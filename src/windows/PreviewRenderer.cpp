@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -304,7 +305,10 @@ QTextCharFormat PreviewRenderer::charFormat(const TextStyle &style)
 {
     const QString colour = QStringOf(style.colour);
     const QString face = QStringOf(style.face);
-    const QString key = colour + u'\n' + QString::number(style.size) + u'\n' + face;
+    const QString key = colour + u'\n' + QString::number(style.size) + u'\n' + face + u'\n' +
+                        QChar(style.bold ? u'B' : u'-') + QChar(style.italic ? u'I' : u'-') +
+                        QChar(style.underline ? u'U' : u'-') +
+                        QChar(style.strikethrough ? u'S' : u'-');
     const auto known = m_charFormats.constFind(key);
     if (known != m_charFormats.constEnd()) {
         return *known;
@@ -328,6 +332,19 @@ QTextCharFormat PreviewRenderer::charFormat(const TextStyle &style)
         }
         families.append(m_target.defaultFont().family());
         format.setFontFamilies(families);
+    }
+    // Set only when on, so that plain text keeps the document's own font.
+    if (style.bold) {
+        format.setFontWeight(QFont::Bold);
+    }
+    if (style.italic) {
+        format.setFontItalic(true);
+    }
+    if (style.underline) {
+        format.setFontUnderline(true);
+    }
+    if (style.strikethrough) {
+        format.setFontStrikeOut(true);
     }
     m_charFormats.insert(key, format);
     return format;
@@ -353,6 +370,10 @@ void PreviewRenderer::apply(QTextCursor &cursor, const std::vector<Piece> &piece
         case Piece::Kind::Image: {
             QTextImageFormat format;
             format.merge(charFormat(piece.style));
+            // A browser draws no line under or through a picture.
+            format.clearProperty(QTextFormat::TextUnderlineStyle);
+            format.clearProperty(QTextFormat::FontUnderline);
+            format.clearProperty(QTextFormat::FontStrikeOut);
             format.setName(
                 PreviewDocument::pictureName(QStringOf(piece.source), piece.width, piece.height));
             if (piece.width >= 0) {
@@ -393,6 +414,13 @@ void PreviewRenderer::breakLine(QTextCursor &cursor, Qt::Alignment alignment)
             }
             if (before.hasProperty(QTextFormat::FontFamilies)) {
                 format.setFontFamilies(before.fontFamilies().toStringList());
+            }
+            // The text's weight and slant too, which its height follows.
+            if (before.hasProperty(QTextFormat::FontWeight)) {
+                format.setFontWeight(before.fontWeight());
+            }
+            if (before.hasProperty(QTextFormat::FontItalic)) {
+                format.setFontItalic(before.fontItalic());
             }
         } else {
             format = before;

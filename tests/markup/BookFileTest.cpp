@@ -31,4 +31,31 @@ TEST(FinalFileNameTest, AddsTxtUnlessAlreadyThereInAnyCase)
     }
 }
 
+struct ExtensionCase
+{
+    const char *chosen;
+    const char *extension;
+    const char *expected;
+};
+
+// The exported books' names follow the book's rule with their own
+// extension.
+TEST(NameWithExtensionTest, AddsTheExtensionUnlessAlreadyThereInAnyCase)
+{
+    const ExtensionCase cases[] = {
+        {"/books/novel", ".fb2", "/books/novel.fb2"},
+        {"/books/novel.fb2", ".fb2", "/books/novel.fb2"},
+        {"/books/novel.FB2", ".fb2", "/books/novel.FB2"},
+        {"/books/novel.txt", ".fb2", "/books/novel.txt.fb2"},
+        {"/books/novel.EPub", ".epub", "/books/novel.EPub"},
+        {"/books/novel.fb2", ".epub", "/books/novel.fb2.epub"},
+        {"/books/novelepub", ".epub", "/books/novelepub.epub"},
+        {"b", ".epub", "b.epub"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(markup::NameWithExtension(c.chosen, c.extension), c.expected)
+            << c.chosen << " " << c.extension;
+    }
+}
+
 } // namespace

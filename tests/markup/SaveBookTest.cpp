@@ -144,4 +144,24 @@ TEST_F(SaveBookTest, FailureReachesTheCallerWithItsMessage)
     EXPECT_THAT(writer.files, IsEmpty());
 }
 
+// An exported book goes the same way under its own extension, and the
+// caller learns the name written.
+TEST_F(SaveBookTest, AnyFileGoesUnderItsOwnExtension)
+{
+    dialog.chosen = "/books/book";
+    const Text bytes("<?xml?>\0\xD0\x9A", 10);
+    EXPECT_EQ(markup::SaveFile(dialog, question, writer, bytes, ".fb2"), "/books/book.fb2");
+    EXPECT_THAT(writer.files, ElementsAre(std::pair(markup::FileName("/books/book.fb2"), bytes)));
+
+    // Now there: asked about, and a No writes nothing and names nothing.
+    question.answer = false;
+    EXPECT_EQ(markup::SaveFile(dialog, question, writer, "other", ".fb2"), "");
+    EXPECT_THAT(question.asked, ElementsAre("/books/book.fb2"));
+    EXPECT_EQ(writer.files["/books/book.fb2"], bytes);
+
+    dialog.accept = false;
+    EXPECT_EQ(markup::SaveFile(dialog, question, writer, "other", ".epub"), "");
+    EXPECT_EQ(writer.files.size(), 1u);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -83,7 +84,24 @@ char Letter(Alignment alignment)
     return '?';
 }
 
-// One line per book: text as itself, a styled run as {colour|size|face}text,
+// The emphasis of a style as letters: B bold, I italic, U underlined, S
+// struck out.
+std::string EmphasisLetters(const reader::TextStyle &style)
+{
+    std::string letters;
+    for (const auto &[on, letter] :
+         {std::pair{style.bold, 'B'}, std::pair{style.italic, 'I'}, std::pair{style.underline, 'U'},
+          std::pair{style.strikethrough, 'S'}}) {
+        if (on) {
+            letters += letter;
+        }
+    }
+    return letters;
+}
+
+// One line per book: text as itself, a styled run as {colour|size|face}text
+// or, with emphasis, {colour|size|face|BIUS}text, a run of the default style
+// right after a styled one as {}text,
 // a new block as |A and an alignment of the empty current block as ^A (A the
 // alignment's letter), an image as [source WxH].
 std::string Dump(const std::vector<Piece> &pieces)
@@ -92,15 +110,22 @@ std::string Dump(const std::vector<Piece> &pieces)
     const Piece *previous = nullptr;
     for (const Piece &piece : pieces) {
         // Utf16 cut by the end of a slice comes as two pieces of one style.
-        const bool continues =
-            previous && previous->kind == Piece::Kind::Text && previous->style == piece.style;
+        const bool afterText = previous && previous->kind == Piece::Kind::Text;
+        const bool continues = afterText && previous->style == piece.style;
         previous = &piece;
         switch (piece.kind) {
         case Piece::Kind::Text:
-            if (piece.style != reader::TextStyle{} && !continues) {
-                dump += '{' + Utf8(piece.style.colour) + '|' +
-                        (piece.style.size ? std::to_string(piece.style.size) : std::string()) +
-                        '|' + Utf8(piece.style.face) + '}';
+            if (!continues && piece.style == reader::TextStyle{} && afterText) {
+                // Back to the default style on the same line.
+                dump += "{}";
+            } else if (!continues && piece.style != reader::TextStyle{}) {
+                dump +=
+                    '{' + Utf8(piece.style.colour) + '|' +
+                    (piece.style.size ? std::to_string(piece.style.size) : std::string()) + '|' +
+                    Utf8(piece.style.face) +
+                    (EmphasisLetters(piece.style).empty() ? std::string()
+                                                          : '|' + EmphasisLetters(piece.style)) +
+                    '}';
             }
             dump += Utf8(piece.text);
             break;
@@ -186,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "{|1|}a{|5|}b{|2|}c{|7|}d{|1|}ef"},
         PreviewCase{"FontClosesBackToTheOuterStyle",
                     u"<FONT FACE=\"Arial\">a<FONT COLOR=000000>b</FONT>c</FONT>d</FONT>e",
-                    "{||Arial}a{#000000||Arial}b{||Arial}cde"},
+                    "{||Arial}a{#000000||Arial}b{||Arial}c{}de"},
         PreviewCase{"Image", u"x <IMG SRC=\"pic.png\" WIDTH=\"40\" HEIGHT='30'> y",
                     "x [pic.png 40x30] y"},
         PreviewCase{
@@ -196,8 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"QuotedGreaterThanStaysInTheTag", u"<IMG SRC=\"a>b.png\" WIDTH=1 HEIGHT=2>x",
                     "[a>b.png 1x2]x"},
         PreviewCase{"UnknownTagsLeftOutTheirTextShown",
-                    u"a<B>b</B><SPAN CLASS=\"x\">c</SPAN><!-- <BR> -->d<?xml?>e<!DOCTYPE html>f",
-                    "abcdef"},
+                    u"a<BX>b</BX><SPAN CLASS=\"x\">c</SPAN><!-- <BR> -->d<?xml?>e<!DOCTYPE "
+                    u"html>f<Sx>g</Ux>",
+                    "abcdefg"},
         PreviewCase{"PlainLessThanAmpersandQuote", u"a < b & c \"d\" x<3 y<",
                     "a < b & c \"d\" x<3 y<"},
         PreviewCase{"CharacterReferences",
@@ -210,7 +236,26 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"LongNumericReferences",
                     u"&#0000000000065;&#x00000000041z&#99999999999;&#x1F600;&#12",
                     "AAz\uFFFD\U0001F600\u000C"},
-        PreviewCase{"UnfinishedQuotedValueAtTheEndLeftOut", u"a<FONT FACE=\"b>c<BR>d", "a"}),
+        PreviewCase{"UnfinishedQuotedValueAtTheEndLeftOut", u"a<FONT FACE=\"b>c<BR>d", "a"},
+        PreviewCase{"EmphasisOfEachTag", u"a<B>b</B><I>c</I><U>d</U><S>e</S>f",
+                    "a{|||B}b{|||I}c{|||U}d{|||S}e{}f"},
+        PreviewCase{"EmphasisOtherNamesAnyCase",
+                    u"<strong>a</STRONG><Em>b</eM><STRIKE>c</strike><u >d</u\t><b/>e",
+                    "{|||B}a{|||I}b{|||S}c{|||U}d{|||B}e"},
+        PreviewCase{"EmphasisCloseTagEndsItsOwnElementOnly", u"<B><I>x</B>y</I>z<U><S>p</U>q",
+                    "{|||BI}x{|||I}y{}z{|||US}p{|||S}q"},
+        PreviewCase{"EmphasisNestedOfOneNameEachCounts", u"<U><U>x</U>y</U>z", "{|||U}xy{}z"},
+        PreviewCase{"EmphasisClosedOnlyByItsOwnName",
+                    u"<B>a</STRONG>b</B>c<S>d</STRIKE>e</S>f<I>g</EM>h",
+                    "{|||B}ab{}c{|||S}de{}f{|||I}gh"},
+        PreviewCase{"EmphasisStrayCloseTagsLeftOut", u"</B></I>a<B>b</U>c", "a{|||B}bc"},
+        PreviewCase{"EmphasisAndFontCloseApart",
+                    u"<B><FONT COLOR=red>x</B>y</FONT>z<FONT SIZE=5><I>p</FONT>q</I>r",
+                    "{red|||B}x{red||}y{}z{|5||I}p{|||I}q{}r"},
+        PreviewCase{"EmphasisGoesOnAcrossLinesAndBlocks",
+                    u"<B>a<BR>b<DIV ALIGN=CENTER>c</DIV>d</B>e",
+                    "{|||B}a|L{|||B}b|C{|||B}c|L{|||B}d{}e"},
+        PreviewCase{"EmphasisWithoutTextShowsNothing", u"a<B></B><I> </I>b", "a b"}),
     CaseName{});
 
 TEST(BookPreview, BlocksRecordWhereTheirTextBegins)
@@ -282,6 +327,9 @@ TEST(BookPreview, ReaderPastAChangeComparesWithItsCheckpoint)
         {"TypingBeforeAnOpenTag", u"ab<FONT FACE=\"one", u"abcd<FONT FACE=\"one", 2, 2, true},
         {"OpeningABlockBefore", u"ab<BR>c<FONT", u"a<DIV ALIGN=RIGHT>b<BR>c<FONT", 1, 1, false},
         {"ClosingTheComment", u"a<!-- one two", u"a<!-- one --> two", 9, 9, false},
+        {"OpeningBoldBefore", u"ab<BR>c<FONT", u"a<B>b<BR>c<FONT", 1, 1, false},
+        {"ClosingItalicBefore", u"<I>ab<BR>c<FONT", u"<I>a</I>b<BR>c<FONT", 4, 4, false},
+        {"TypingInsideUnderline", u"<U>ab<BR>c<FONT", u"<U>axyb<BR>c<FONT", 4, 4, true},
     };
     const Utf16 rest = u" more -->x<BR>\"' WIDTH=3>y<FONT COLOR=red>z";
     for (const Edit &edit : edits) {
@@ -315,7 +363,7 @@ TEST(BookPreview, ReaderPastAChangeComparesWithItsCheckpoint)
 }
 
 // A book fed in many small slices, as the preview reads a large one, reads
-// as the whole: every piece's kind, style and offset.
+// as the whole: every piece's kind, style (emphasis too) and offset.
 TEST(BookPreview, ManySmallSlicesReadAsTheWhole)
 {
     Utf16 book = u"<DIV ALIGN=\"CENTER\"><FONT COLOR=\"000000\" SIZE=\"3\" FACE=\"Zovov Izude\" > "
@@ -324,8 +372,9 @@ TEST(BookPreview, ManySmallSlicesReadAsTheWhole)
         const std::string number = std::to_string(line);
         const std::string size = std::to_string(line % 7 + 1);
         book += FromAscii("line " + number + " &amp; &#" + number + "; <FONT SIZE=" + size +
-                          ">more</FONT> <IMG SRC=\"p" + number + ".png\" WIDTH=" + size +
-                          " HEIGHT=3><!-- a -- comment --><BR>\r\n");
+                          ">more</FONT> " + (line % 3 == 0 ? "<B><I>" : "</B>") +
+                          (line % 5 == 0 ? "<S>" : "</S></I>") + "<IMG SRC=\"p" + number +
+                          ".png\" WIDTH=" + size + " HEIGHT=3><!-- a -- comment --><BR>\r\n");
         if (line % 50 == 0) {
             book += u"<DIV ALIGN=\"LEFT\">";
         }

@@ -99,6 +99,59 @@ QTextCharFormat FormatOf(const QTextDocument &document, const Line &line)
     return cursor.charFormat();
 }
 
+// The emphasis of a character format as letters: B bold, I italic, U
+// underlined, S struck out.
+QString Emphasis(const QTextCharFormat &format)
+{
+    QString letters;
+    if (format.fontWeight() >= QFont::Bold) {
+        letters += u'B';
+    }
+    if (format.fontItalic()) {
+        letters += u'I';
+    }
+    if (format.fontUnderline()) {
+        letters += u'U';
+    }
+    if (format.fontStrikeOut()) {
+        letters += u'S';
+    }
+    return letters;
+}
+
+// The document's text as runs of one emphasis, "text:letters"; a line
+// break ends a run.
+QStringList EmphasisRuns(const QTextDocument &document)
+{
+    QStringList runs;
+    QString run;
+    QString runLetters;
+    const auto endRun = [&] {
+        if (!run.isEmpty()) {
+            runs << run + u':' + runLetters;
+        }
+        run.clear();
+    };
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QString letters = Emphasis(it.fragment().charFormat());
+            for (const QChar c : it.fragment().text()) {
+                if (c == QChar::LineSeparator) {
+                    endRun();
+                    continue;
+                }
+                if (letters != runLetters) {
+                    endRun();
+                    runLetters = letters;
+                }
+                run += c;
+            }
+        }
+        endRun();
+    }
+    return runs;
+}
+
 // Line by line: alignment, text, and each run's format properties, so that
 // two documents that show the same compare equal however their lines are
 // grouped into blocks and their runs into fragments.
@@ -122,7 +175,7 @@ QString Dump(const QTextDocument &document)
             const QString formatKey = format.foreground().color().name() + u'|' +
                                       QString::number(format.fontPointSize()) + u'|' +
                                       format.fontFamilies().toStringList().join(u',') + u'|' +
-                                      format.toImageFormat().name();
+                                      format.toImageFormat().name() + u'|' + Emphasis(format);
             for (const QChar c : fragment.text()) {
                 if (c == QChar::LineSeparator) {
                     endRun();
@@ -185,6 +238,9 @@ private Q_SLOTS:
     void brBreaksTheLineAndALoneLineBreakDoesNot();
     void aLineAfterAPictureOrAnotherAlignmentShowsAsItsOwn();
     void unknownTagsAndPlainCharacters();
+    void emphasisShowsAsABrowserShowsIt_data();
+    void emphasisShowsAsABrowserShowsIt();
+    void emphasisDrawsNoLineUnderOrThroughAPicture();
     void picturesTakeTheirSizeAndMissingOnesAFrame();
     void picturesAreLookedUpInTheBookFolder();
     void eachPictureIsDecodedOnceUntilItsFileOrFolderChanges();
@@ -289,6 +345,47 @@ void PreviewTest::unknownTagsAndPlainCharacters()
 {
     showBook("<B>bold</B> <SPAN STYLE=\"x\">a</SPAN> < b & c \"d\" &amp;&lt;");
     QCOMPARE(Shown(*m_preview).toPlainText(), QStringLiteral("bold a < b & c \"d\" &<"));
+}
+
+void PreviewTest::emphasisShowsAsABrowserShowsIt_data()
+{
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<QStringList>("runs");
+    const auto row = [](const char *name, const char *book, const QStringList &runs) {
+        QTest::newRow(name) << QByteArray(book) << runs;
+    };
+    row("each tag", "a<B>b</B><I>c</I><U>d</U><S>e</S>f",
+        {u"a:"_qs, u"b:B"_qs, u"c:I"_qs, u"d:U"_qs, u"e:S"_qs, u"f:"_qs});
+    row("other names, any case", "<strong>a</STRONG><em>b</EM><Strike>c</strike>",
+        {u"a:B"_qs, u"b:I"_qs, u"c:S"_qs});
+    row("all at once", "<B><I><U><S>x</S></U></I></B>y", {u"x:BIUS"_qs, u"y:"_qs});
+    row("a close tag ends its own element", "<B><I>x</B>y</I>z", {u"x:BI"_qs, u"y:I"_qs, u"z:"_qs});
+    row("nested of one name", "<U><U>x</U>y</U>z", {u"xy:U"_qs, u"z:"_qs});
+    row("with a font closed apart", "<B><FONT COLOR=red>x</B>y</FONT>z", {u"x:B"_qs, u"yz:"_qs});
+    row("across lines and blocks", "<I>a<BR>b<DIV ALIGN=CENTER>c</DIV>d</I>e",
+        {u"a:I"_qs, u"b:I"_qs, u"c:I"_qs, u"d:I"_qs, u"e:"_qs});
+    row("a stray close tag", "</B>a<B>b</U>c", {u"a:"_qs, u"bc:B"_qs});
+}
+
+void PreviewTest::emphasisShowsAsABrowserShowsIt()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(QStringList, runs);
+    showBook(book.toStdString());
+    QCOMPARE(EmphasisRuns(Shown(*m_preview)), runs);
+}
+
+void PreviewTest::emphasisDrawsNoLineUnderOrThroughAPicture()
+{
+    showBook("<U><S><B><IMG SRC=\"none.png\" WIDTH=\"20\" HEIGHT=\"10\">x");
+    const QTextDocument &document = Shown(*m_preview);
+    QTextCursor cursor(const_cast<QTextDocument *>(&document));
+    cursor.setPosition(1);
+    const QTextCharFormat picture = cursor.charFormat();
+    QVERIFY(picture.isImageFormat());
+    QCOMPARE(Emphasis(picture), u"B"_qs);
+    cursor.setPosition(2);
+    QCOMPARE(Emphasis(cursor.charFormat()), u"BUS"_qs);
 }
 
 void PreviewTest::picturesTakeTheirSizeAndMissingOnesAFrame()
@@ -428,6 +525,9 @@ void PreviewTest::changesAnywhereShowAsAFreshPreviewWould()
     for (int line = 0; line < 3000; ++line) {
         book += "line " + std::to_string(line) + " <FONT SIZE=" + std::to_string(line % 7 + 1) +
                 ">x</FONT> &amp;<BR>\r\n";
+        if (line % 300 == 0) {
+            book += line % 600 == 0 ? "<B><U>" : "</B>";
+        }
         if (line % 400 == 0) {
             book += "<DIV ALIGN=\"RIGHT\">";
         }
@@ -435,8 +535,19 @@ void PreviewTest::changesAnywhereShowAsAFreshPreviewWould()
     showBook(book);
     QPlainTextEdit *memo = &m_windows->main().Memo2;
     QRandomGenerator random(20261216);
-    const char *const insertions[] = {
-        "<BR>", "<", ">", "<DIV ALIGN=LEFT>", "</DIV>", "&", "<FONT COLOR=red>", "x", "\r\n"};
+    const char *const insertions[] = {"<BR>",
+                                      "<",
+                                      ">",
+                                      "<DIV ALIGN=LEFT>",
+                                      "</DIV>",
+                                      "&",
+                                      "<FONT COLOR=red>",
+                                      "x",
+                                      "\r\n",
+                                      "<B>",
+                                      "</B>",
+                                      "<I>",
+                                      "</U>"};
     for (int edit = 0; edit < 25; ++edit) {
         QTextCursor cursor(memo->document());
         const int length = memo->document()->characterCount() - 1;
