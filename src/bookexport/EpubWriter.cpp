@@ -22,8 +22,7 @@ constexpr std::string_view kContainer =
 
 // The reader's alignment classes and the font sizes of HTML's scale, as
 // browsers draw them at the usual 16 pixels.
-constexpr std::string_view kStyleSheet = "body { margin: 0 5%; }\n"
-                                         "p { margin: 0; }\n"
+constexpr std::string_view kStyleSheet = "p { margin: 0; }\n"
                                          "h1, h2 { text-align: center; }\n"
                                          ".author { text-align: center; }\n"
                                          ".center { text-align: center; }\n"
@@ -100,19 +99,20 @@ std::string FontFamilies(const std::string &face)
     return families;
 }
 
-// FONT's colour, size and face as inline CSS.
-std::string FontStyle(const reader::TextStyle &style)
+// FONT's colour, size and face as CSS, those that differ from `base`.
+std::string FontStyle(const reader::TextStyle &style, const reader::TextStyle &base)
 {
     std::string css;
     const std::string colour = Utf8Of(style.colour);
-    if (IsHexColour(colour) || IsCssName(colour)) {
+    if (style.colour != base.colour && (IsHexColour(colour) || IsCssName(colour))) {
         css += "color: " + colour + ";";
     }
-    if (style.size >= 1 && style.size <= 7) {
+    if (style.size != base.size && style.size >= 1 && style.size <= 7) {
         css += std::string(css.empty() ? "" : " ") +
                "font-size: " + std::string(kFontSizes[static_cast<std::size_t>(style.size)]) + ";";
     }
-    const std::string families = FontFamilies(Utf8Of(style.face));
+    const std::string families =
+        style.face != base.face ? FontFamilies(Utf8Of(style.face)) : std::string();
     if (!families.empty()) {
         css += std::string(css.empty() ? "" : " ") + "font-family: " + families + ";";
     }
@@ -122,8 +122,9 @@ std::string FontStyle(const reader::TextStyle &style)
 class XhtmlText
 {
 public:
-    XhtmlText(const std::vector<std::string> &pictureFiles)
+    XhtmlText(const std::vector<std::string> &pictureFiles, const reader::TextStyle &base)
         : m_files(pictureFiles)
+        , m_base(base)
     {}
 
     std::string imageOf(const Run &run) const
@@ -155,7 +156,7 @@ public:
                     close.insert(0, end);
                 }
             };
-            const std::string font = FontStyle(run.style);
+            const std::string font = FontStyle(run.style, m_base);
             wrap(!font.empty(), "<span style=\"" + XmlEscaped(font) + "\">", "</span>");
             wrap(run.style.bold, "<strong>", "</strong>");
             wrap(run.style.italic, "<em>", "</em>");
@@ -186,6 +187,7 @@ public:
 
 private:
     const std::vector<std::string> &m_files;
+    const reader::TextStyle &m_base;
 };
 
 std::string PlainTitle(const std::vector<Line> &title)
@@ -238,7 +240,7 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
         pictureFiles.push_back("images/picture" + std::to_string(i + 1) + "." +
                                std::string(ExtensionOf(pictures[i].kind)));
     }
-    const XhtmlText text(pictureFiles);
+    const XhtmlText text(pictureFiles, model.baseStyle);
     const std::string title = XmlEscaped(metadata.title);
     const std::string creator = XmlEscaped(metadata.author.empty() ? metadata.nickname
                                                                    : metadata.author);
@@ -308,7 +310,12 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     files.push_back(EpubFile{"META-INF/container.xml", std::string(kContainer)});
     files.push_back(EpubFile{"OEBPS/content.opf", package});
     files.push_back(EpubFile{"OEBPS/nav.xhtml", nav});
-    files.push_back(EpubFile{"OEBPS/style.css", std::string(kStyleSheet)});
+    // The header's font is the book's: the whole body is drawn in it.
+    const reader::TextStyle noFont;
+    const std::string bodyFont = FontStyle(model.baseStyle, noFont);
+    files.push_back(EpubFile{"OEBPS/style.css", "body { margin: 0 5%;" +
+                                                    (bodyFont.empty() ? "" : " " + bodyFont) +
+                                                    " }\n" + std::string(kStyleSheet)});
     for (const Chapter &chapter : chapters) {
         files.push_back(
             EpubFile{"OEBPS/" + chapter.file, Document(metadata, chapter.label, chapter.body)});
