@@ -158,11 +158,13 @@ std::string ExportBook(Format format, std::u16string_view book, const Metadata &
     }
     Check(format, checked);
     const BookModel model = BuildBookModel(book);
+    // EPUB 3.3 made WebP a core type, but epubcheck and reading systems of
+    // EPUB 3.2 (Debian's among them) still want a fallback for it: a book
+    // with one would not validate, so it is refused like any other kind.
     const std::vector<PictureKind> accepted =
         format == Format::Fb2 ? std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png}
                               : std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png,
-                                                         PictureKind::Gif, PictureKind::WebP,
-                                                         PictureKind::Svg};
+                                                         PictureKind::Gif, PictureKind::Svg};
     const std::vector<Picture> pictures = LoadPictures(model.pictureSources, pictureFolder, accepted);
     const ExportStamp stamp = NewExportStamp();
     return format == Format::Fb2 ? WriteFb2(model, checked, pictures, stamp)

@@ -207,6 +207,7 @@ TEST(PicturesTest, AreToldByTheirBytesAndTakenOnlyWhereTheFormatTakesThem)
     folder.write("photo.png", ReadFileBytes(PictureFolder() / "dot.jpg"));
     folder.write("anim.gif", ReadFileBytes(PictureFolder() / "dot.gif"));
     folder.write("drawing.svg", ReadFileBytes(PictureFolder() / "dot.svg"));
+    folder.write("still.webp", ReadFileBytes(PictureFolder() / "dot.webp"));
     folder.write("text.png", "not a picture");
     const auto bookWith = [](const char *source) {
         return BookOf("Т", "А", std::string("<DIV ALIGN=\"LEFT\">а<IMG SRC=\"") + source + "\">");
@@ -218,7 +219,7 @@ TEST(PicturesTest, AreToldByTheirBytesAndTakenOnlyWhereTheFormatTakesThem)
     EXPECT_NE(fb2.find("<binary id=\"picture1.jpg\" content-type=\"image/jpeg\">"),
               std::string::npos);
 
-    for (const char *source : {"anim.gif", "drawing.svg", "text.png"}) {
+    for (const char *source : {"anim.gif", "drawing.svg", "still.webp", "text.png"}) {
         const std::u16string book = bookWith(source);
         EXPECT_THROW(ExportBook(Format::Fb2, book, MetadataFromHeader(book), folder.path()),
                      bookexport::PicturesMissing)
@@ -229,9 +230,15 @@ TEST(PicturesTest, AreToldByTheirBytesAndTakenOnlyWhereTheFormatTakesThem)
         EXPECT_NO_THROW(ExportBook(Format::Epub, book, MetadataFromHeader(book), folder.path()))
             << source;
     }
-    const std::u16string text = bookWith("text.png");
-    EXPECT_THROW(ExportBook(Format::Epub, text, MetadataFromHeader(text), folder.path()),
-                 bookexport::PicturesMissing);
+    // WebP needs a fallback in EPUB 3.2, which epubcheck holds to.
+    for (const char *source : {"still.webp", "text.png"}) {
+        const std::u16string book = bookWith(source);
+        EXPECT_THROW(ExportBook(Format::Epub, book, MetadataFromHeader(book), folder.path()),
+                     bookexport::PicturesMissing)
+            << source;
+    }
+    EXPECT_EQ(bookexport::PictureKindOf(ReadFileBytes(PictureFolder() / "dot.webp")),
+              bookexport::PictureKind::WebP);
 }
 
 TEST(PicturesTest, AreFoundAsThePreviewFindsThem)

@@ -184,6 +184,27 @@ INSTANTIATE_TEST_SUITE_P(Books, FormatCheckersTest, testing::ValuesIn(kBooks),
                              return std::string(row.param.name);
                          });
 
+TEST(EpubPictureKindsTest, GifAndSvgPassEpubCheck)
+{
+    const std::vector<std::string> command = EpubCheckCommand();
+    if (command.empty()) {
+        GTEST_SKIP() << "epubcheck is not installed (Debian package epubcheck)";
+    }
+    const std::u16string book =
+        BookOf("Картинки", "Автор",
+               Crlf("<DIV ALIGN=\"LEFT\"><IMG SRC=\"dot.svg\">\nа <IMG SRC=\"dot.gif\"> б"));
+    ScratchFolder folder;
+    const auto epub = folder.write(
+        "book.epub",
+        ExportBook(Format::Epub, book, bookexport::MetadataFromHeader(book), PictureFolder()));
+    std::vector<std::string> arguments = command;
+    arguments.push_back(epub.string());
+    const ProgramRun run = RunProgram(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("No errors or warnings detected"), std::string::npos)
+        << run.out << run.err;
+}
+
 // The checker itself catches what it is there for: a file that breaks the
 // rules fails it.
 TEST(FictionBookRulesTest, RejectAGenreOutsideTheListAndAPictureOpeningASection)
