@@ -60,9 +60,9 @@ std::string ClassAttribute(std::string_view first, std::string_view second)
 
 bool IsCssName(const std::string &word)
 {
-    return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
-                                std::string::npos;
+    return !word.empty() &&
+           word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
 }
 
 bool IsHexColour(const std::string &colour)
@@ -129,8 +129,8 @@ public:
 
     std::string imageOf(const Run &run) const
     {
-        std::string out = "<img src=\"" + m_files[static_cast<std::size_t>(run.picture)] +
-                          "\" alt=\"\"";
+        std::string out =
+            "<img src=\"" + m_files[static_cast<std::size_t>(run.picture)] + "\" alt=\"\"";
         if (run.width >= 0) {
             out += " width=\"" + std::to_string(run.width) + "\"";
         }
@@ -242,8 +242,8 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     }
     const XhtmlText text(pictureFiles, model.baseStyle);
     const std::string title = XmlEscaped(metadata.title);
-    const std::string creator = XmlEscaped(metadata.author.empty() ? metadata.nickname
-                                                                   : metadata.author);
+    const std::string creator =
+        XmlEscaped(metadata.author.empty() ? metadata.nickname : metadata.author);
 
     // The first document opens with the header, and holds the text before
     // the first heading; every heading opens a document of its own.
@@ -300,10 +300,9 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
         XmlEscaped(stamp.program) + "\"/>\n</metadata>\n<manifest>\n" + manifest +
         "</manifest>\n<spine>\n" + spine + "</spine>\n</package>\n";
 
-    const std::string nav =
-        Document(metadata, title,
-                 "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + title + "</h1>\n<ol>\n" + toc +
-                     "</ol>\n</nav>\n");
+    const std::string nav = Document(metadata, title,
+                                     "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + title +
+                                         "</h1>\n<ol>\n" + toc + "</ol>\n</nav>\n");
 
     std::vector<EpubFile> files;
     files.push_back(EpubFile{"mimetype", "application/epub+zip"});

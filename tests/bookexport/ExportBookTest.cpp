@@ -79,7 +79,8 @@ struct AuthorCase
 };
 
 class Fb2AuthorTest : public testing::TestWithParam<AuthorCase>
-{};
+{
+};
 
 TEST_P(Fb2AuthorTest, IsSplitIntoNamesInTitleInfoAndDocumentInfo)
 {
@@ -115,7 +116,8 @@ TEST(Fb2DescriptionTest, CarriesGenreLanguageProgramDateAndANewIdEachExport)
     EXPECT_NE(first.find("<genre>sf_space</genre>"), std::string::npos);
     EXPECT_NE(first.find("<lang>en</lang>"), std::string::npos);
     EXPECT_NE(first.find("<program-used>Leafsmith "), std::string::npos);
-    const std::regex id("<id>([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})</id>");
+    const std::regex id(
+        "<id>([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})</id>");
     std::smatch firstId;
     std::smatch secondId;
     ASSERT_TRUE(std::regex_search(first, firstId, id)) << first;
@@ -162,7 +164,8 @@ struct CoverCase
 };
 
 class CoverTest : public testing::TestWithParam<CoverCase>
-{};
+{
+};
 
 TEST_P(CoverTest, IsTheFirstPictureBeforeTheFirstHeadingOnALineOfItsOwn)
 {
@@ -176,8 +179,8 @@ TEST_P(CoverTest, IsTheFirstPictureBeforeTheFirstHeadingOnALineOfItsOwn)
     const auto pictures = bookexport::LoadPictures(model.pictureSources, PictureFolder(),
                                                    {bookexport::PictureKind::Png});
     std::string package;
-    for (const auto &file : bookexport::EpubFiles(model, MetadataFromHeader(book), pictures,
-                                                  FixedStamp())) {
+    for (const auto &file :
+         bookexport::EpubFiles(model, MetadataFromHeader(book), pictures, FixedStamp())) {
         if (file.name == "OEBPS/content.opf") {
             package = file.bytes;
         }
@@ -275,9 +278,10 @@ TEST(EpubArchiveTest, OpensWithTheMimetypeStoredAndWithoutExtraField)
 TEST(EpubPackageTest, NamesTheBookOnceAndListsEveryChapterAndPicture)
 {
     const std::u16string book =
-        BookOf("Т & Т", "Автор", Crlf("<DIV ALIGN=\"LEFT\"><IMG SRC=\"dot.png\">\n"
-                                     "<DIV ALIGN=\"CENTER\">Глава 1\n<DIV ALIGN=\"LEFT\">а\n"
-                                     "<DIV ALIGN=\"CENTER\">Глава 2\n<DIV ALIGN=\"LEFT\">б"));
+        BookOf("Т & Т", "Автор",
+               Crlf("<DIV ALIGN=\"LEFT\"><IMG SRC=\"dot.png\">\n"
+                    "<DIV ALIGN=\"CENTER\">Глава 1\n<DIV ALIGN=\"LEFT\">а\n"
+                    "<DIV ALIGN=\"CENTER\">Глава 2\n<DIV ALIGN=\"LEFT\">б"));
     const bookexport::BookModel model = bookexport::BuildBookModel(book);
     const auto pictures = bookexport::LoadPictures(model.pictureSources, PictureFolder(),
                                                    {bookexport::PictureKind::Png});
@@ -295,9 +299,9 @@ TEST(EpubPackageTest, NamesTheBookOnceAndListsEveryChapterAndPicture)
     EXPECT_EQ(Count(package, "dcterms:modified"), 1u);
     EXPECT_EQ(Count(package, "href=\"images/picture1.png\" media-type=\"image/png\""), 1u);
     const std::string &nav = files["OEBPS/nav.xhtml"];
-    for (const char *entry : {"<a href=\"chapter1.xhtml\">Т &amp; Т</a>",
-                              "<a href=\"chapter2.xhtml\">Глава 1</a>",
-                              "<a href=\"chapter3.xhtml\">Глава 2</a>"}) {
+    for (const char *entry :
+         {"<a href=\"chapter1.xhtml\">Т &amp; Т</a>", "<a href=\"chapter2.xhtml\">Глава 1</a>",
+          "<a href=\"chapter3.xhtml\">Глава 2</a>"}) {
         EXPECT_EQ(Count(nav, entry), 1u) << entry << "\n" << nav;
     }
     EXPECT_EQ(files.count("OEBPS/images/picture1.png"), 1u);

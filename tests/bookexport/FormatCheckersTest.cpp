@@ -48,12 +48,17 @@ const SampleBook kBooks[] = {
      "<DIV ALIGN=\"RIGHT\">Справа\n"
      "<DIV ALIGN=\"CENTER\">Глава вторая\n"
      "<DIV ALIGN=\"LEFT\">Конец <IMG SRC=\"dot.png\"> книги.",
-     {"Моя книга", "Иван Петрович Сидоров",
-      "Вступление жирно, косо, подчёркнуто, зачёркнуто.", "Глава первая Начало",
-      "Текст красный & тег <нет>", "Справа", "Глава вторая", "Конец книги."}},
-    {"CentredByTheHeaderAlone", "Стихи", "", "Строка один\nСтрока два\n\nСтрока три",
+     {"Моя книга", "Иван Петрович Сидоров", "Вступление жирно, косо, подчёркнуто, зачёркнуто.",
+      "Глава первая Начало", "Текст красный & тег <нет>", "Справа", "Глава вторая",
+      "Конец книги."}},
+    {"CentredByTheHeaderAlone",
+     "Стихи",
+     "",
+     "Строка один\nСтрока два\n\nСтрока три",
      {"Стихи", "Строка один", "Строка два", "Строка три"}},
-    {"HeadingsOnly", "Оглавление", "Автор",
+    {"HeadingsOnly",
+     "Оглавление",
+     "Автор",
      "<DIV ALIGN=\"CENTER\">Глава 1\n<DIV ALIGN=\"LEFT\">\n<DIV ALIGN=\"CENTER\">Глава 2\n"
      "<DIV ALIGN=\"LEFT\">",
      {"Оглавление", "Автор", "Глава 1", "Глава 2"}},
@@ -127,7 +132,8 @@ std::vector<std::string> Fb2Text(const SampleBook &sample)
 }
 
 class FormatCheckersTest : public testing::TestWithParam<SampleBook>
-{};
+{
+};
 
 TEST_P(FormatCheckersTest, EpubCheckFindsNoErrorAndNoWarning)
 {
@@ -166,12 +172,12 @@ TEST_P(FormatCheckersTest, PandocReadsTheBookTextBackLineForLine)
         GTEST_SKIP() << "pandoc is not installed (Debian package pandoc)";
     }
     ScratchFolder folder;
-    for (const auto &[format, name, reader] :
-         {std::tuple{Format::Fb2, "book.fb2", "fb2"}, std::tuple{Format::Epub, "book.epub", "epub"}}) {
+    for (const auto &[format, name, reader] : {std::tuple{Format::Fb2, "book.fb2", "fb2"},
+                                               std::tuple{Format::Epub, "book.epub", "epub"}}) {
         const auto file = folder.write(name, Exported(format, GetParam()));
         // Plain text without pandoc's marks for struck-out text.
-        const ProgramRun run = RunProgram(
-            {pandoc->string(), "-f", reader, "-t", "plain-strikeout", "--wrap=none", file.string()});
+        const ProgramRun run = RunProgram({pandoc->string(), "-f", reader, "-t", "plain-strikeout",
+                                           "--wrap=none", file.string()});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadLines(run.out), format == Format::Fb2 ? Fb2Text(GetParam()) : GetParam().text)
             << reader << ":\n"

@@ -34,7 +34,6 @@ struct MarkupCase
     const char *xhtml;
 };
 
-
 const MarkupCase kCases[] = {
     {"Paragraphs", R"(<DIV ALIGN="LEFT">Первая строка
 Вторая)",
@@ -87,7 +86,8 @@ const MarkupCase kCases[] = {
      "<strong>е </strong><strong><emphasis>ж</emphasis></strong></p>\n</section>\n",
      "<p>а <strong>б</strong> <em>в</em> <u>г</u> <s>д</s> "
      "<strong>е </strong><strong><em>ж</em></strong></p>\n"},
-    {"Font", R"(<DIV ALIGN="LEFT">x <FONT COLOR="FF0000" SIZE="5" FACE="Georgia, Times">y</FONT> z)",
+    {"Font",
+     R"(<DIV ALIGN="LEFT">x <FONT COLOR="FF0000" SIZE="5" FACE="Georgia, Times">y</FONT> z)",
      "<section>\n<p>x y z</p>\n</section>\n",
      "<p>x <span style=\"color: #ff0000; font-size: 1.5em; font-family: 'Georgia', "
      "'Times';\">y</span> z</p>\n"},
@@ -110,8 +110,7 @@ const MarkupCase kCases[] = {
      "<p><img src=\"images/picture2.jpg\" alt=\"\"/></p>\n<p>Текст</p>\n"},
     {"OmittedTagsAndReferences",
      R"(<DIV ALIGN="LEFT">а <X>б</X> <!-- скрыто --><BLINK>в</BLINK> &lt;г&gt; & д)",
-     "<section>\n<p>а б в &lt;г&gt; &amp; д</p>\n</section>\n",
-     "<p>а б в &lt;г&gt; &amp; д</p>\n"},
+     "<section>\n<p>а б в &lt;г&gt; &amp; д</p>\n</section>\n", "<p>а б в &lt;г&gt; &amp; д</p>\n"},
 };
 
 std::string Between(const std::string &text, const std::string &from, const std::string &to)
@@ -165,7 +164,8 @@ std::string CrLf(const char *lines)
 }
 
 class MarkupCaseTest : public testing::TestWithParam<MarkupCase>
-{};
+{
+};
 
 TEST_P(MarkupCaseTest, BecomesTheseFictionBookSectionsAndXhtmlChapters)
 {
@@ -176,11 +176,10 @@ TEST_P(MarkupCaseTest, BecomesTheseFictionBookSectionsAndXhtmlChapters)
     ASSERT_EQ(metadata.title, "T");
     ASSERT_EQ(metadata.author, "A");
 
-    const std::vector<bookexport::Picture> fb2Pictures = bookexport::LoadPictures(
-        model.pictureSources, PictureFolder(),
-        {bookexport::PictureKind::Jpeg, bookexport::PictureKind::Png});
-    const std::string fb2 =
-        bookexport::WriteFb2(model, metadata, fb2Pictures, FixedStamp());
+    const std::vector<bookexport::Picture> fb2Pictures =
+        bookexport::LoadPictures(model.pictureSources, PictureFolder(),
+                                 {bookexport::PictureKind::Jpeg, bookexport::PictureKind::Png});
+    const std::string fb2 = bookexport::WriteFb2(model, metadata, fb2Pictures, FixedStamp());
     EXPECT_EQ(Fb2Sections(fb2), row.fb2);
 
     const std::vector<bookexport::EpubFile> files =
@@ -197,9 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Constructs, MarkupCaseTest, testing::ValuesIn(kCases),
 // format, and names it.
 TEST(MarkupCaseMissingPicture, StopsTheExportNamingEachMissingPicture)
 {
-    const std::u16string book = BookOf(
-        "T", "A",
-        CrLf(R"(<DIV ALIGN="LEFT"><IMG SRC="dot.png"> <IMG SRC="нет.png">
+    const std::u16string book =
+        BookOf("T", "A", CrLf(R"(<DIV ALIGN="LEFT"><IMG SRC="dot.png"> <IMG SRC="нет.png">
 <IMG SRC="http://example.org/a.png"> <IMG SRC="нет.png">)"));
     for (const bookexport::Format format : {bookexport::Format::Fb2, bookexport::Format::Epub}) {
         try {

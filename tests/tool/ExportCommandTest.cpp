@@ -33,7 +33,10 @@ class ExportCommandTest : public testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
-    std::string path(const char *name) const { return m_folder.filePath(QString::fromUtf8(name)).toStdString(); }
+    std::string path(const char *name) const
+    {
+        return m_folder.filePath(QString::fromUtf8(name)).toStdString();
+    }
 
     void writePicture(const char *name) const
     {
@@ -74,9 +77,8 @@ TEST_F(ExportCommandTest, WritesAnEpubFromUtf8OnStandardInputWithPicturesFromThe
 {
     const std::string book = "<DIV ALIGN=\"CENTER\"> \"<BR>\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0"
                              "<BR><BR>\r\nA<BR><BR>\r\n<DIV ALIGN=\"LEFT\">x";
-    const ToolRun run =
-        RunTool({"export", "--format", "epub", "--from", "utf-8", "--output", path("book.epub")},
-                book);
+    const ToolRun run = RunTool(
+        {"export", "--format", "epub", "--from", "utf-8", "--output", path("book.epub")}, book);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string epub = ReadBytes(QString::fromStdString(path("book.epub")));
     EXPECT_EQ(epub.substr(0, 2), "PK");
@@ -113,9 +115,9 @@ TEST_F(ExportCommandTest, AnUnknownGenreFailsAndKeepsTheOldFile)
 
 TEST_F(ExportCommandTest, BytesThatAreNotUtf8FailWithFromUtf8)
 {
-    const ToolRun run = RunTool(
-        {"export", "--format", "fb2", "--from", "utf-8", "--output", path("book.fb2")},
-        kHeader + "x");
+    const ToolRun run =
+        RunTool({"export", "--format", "fb2", "--from", "utf-8", "--output", path("book.fb2")},
+                kHeader + "x");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("not UTF-8"), std::string::npos) << run.err;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("book.fb2"))));

@@ -73,9 +73,8 @@ std::string ExportBookFile(const ExportRequest &request, ByteSource &source,
         metadata.genre = *request.genre;
     if (request.language)
         metadata.language = *request.language;
-    const bookexport::Format format = request.format == BookFormat::Epub
-                                          ? bookexport::Format::Epub
-                                          : bookexport::Format::Fb2;
+    const bookexport::Format format =
+        request.format == BookFormat::Epub ? bookexport::Format::Epub : bookexport::Format::Fb2;
     try {
         return bookexport::ExportBook(format, book, metadata, pictureFolder);
     } catch (const bookexport::ExportError &error) {
