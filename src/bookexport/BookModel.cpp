@@ -156,9 +156,20 @@ BookModel BuildBookModel(std::u16string_view book)
     std::vector<PlacedLine> placed = LinesOf(book, reader::ReadAll(book), sources);
 
     // The header's lines give the title and the author, nothing of the body.
+    // A line begins the body when only line breaks lie between its start
+    // and the body's: the header's last <BR> opens the body's first line,
+    // which may be empty.
+    const auto inBody = [&](reader::Position start) {
+        if (start >= bodyStart) {
+            return true;
+        }
+        const std::u16string_view between = book.substr(
+            static_cast<std::size_t>(start), static_cast<std::size_t>(bodyStart - start));
+        return between.find_first_not_of(u"\r\n") == std::u16string_view::npos;
+    };
     std::vector<Line> body;
     for (PlacedLine &line : placed) {
-        if (line.start >= bodyStart) {
+        if (inBody(line.start)) {
             body.push_back(std::move(line.line));
         } else if (!line.line.runs.empty()) {
             model.baseStyle = line.line.runs.back().style;

@@ -10,6 +10,7 @@
 #include "BookModel.h"
 #include "EpubWriter.h"
 #include "Pictures.h"
+#include "ZipLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,19 @@ TEST(EpubArchiveTest, OpensWithTheMimetypeStoredAndWithoutExtraField)
     EXPECT_EQ(u16At(26), 8u) << "name length";
     EXPECT_EQ(u16At(28), 0u) << "extra field length";
     EXPECT_EQ(epub.substr(30, 28), "mimetypeapplication/epub+zip");
+}
+
+TEST(ZipLibraryTest, AMissingLibraryIsAnErrorNamingTheDebianPackage)
+{
+    try {
+        bookexport::LoadZipLibraryNamed("libzip-not-here.so.4");
+        ADD_FAILURE() << "a missing library loaded";
+    } catch (const bookexport::ExportError &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("libzip-not-here.so.4"), std::string::npos) << message;
+        EXPECT_NE(message.find("libzip4"), std::string::npos) << message;
+    }
+    EXPECT_NE(bookexport::LoadZipLibrary().close, nullptr);
 }
 
 TEST(EpubPackageTest, NamesTheBookOnceAndListsEveryChapterAndPicture)

@@ -44,6 +44,10 @@ const MarkupCase kCases[] = {
 Два)",
      "<section>\n<p>Раз</p>\n<empty-line/>\n<p>Два</p>\n</section>\n",
      "<p>Раз</p>\n<p class=\"empty\"><br/></p>\n<p>Два</p>\n"},
+    {"EmptyLineOpeningTheBody", R"(
+<DIV ALIGN="LEFT">Текст)",
+     "<section>\n<empty-line/>\n<p>Текст</p>\n</section>\n",
+     "<p class=\"empty center\"><br/></p>\n<p>Текст</p>\n"},
     {"HeadingOfOneLine", R"(<DIV ALIGN="LEFT">До
 <DIV ALIGN="CENTER">Глава 1
 <DIV ALIGN="LEFT">После)",
