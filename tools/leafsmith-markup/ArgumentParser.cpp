@@ -181,13 +181,15 @@ ScannedArguments Scan(std::span<const std::string_view> arguments)
 // Options of the export that no other command takes.
 bool HasExportOptions(const ScannedArguments &scanned)
 {
-    return scanned.format || scanned.genre || scanned.lang || scanned.from;
+    return scanned.format || scanned.genre || scanned.lang;
 }
 
 ParsedCommand MakeGenerate(ScannedArguments &scanned)
 {
     if (HasExportOptions(scanned))
-        return UsageError{"generate takes none of --format, --genre, --lang, --from"};
+        return UsageError{"generate takes none of --format, --genre, --lang"};
+    if (scanned.from)
+        return UsageError{"generate takes no --from"};
     if (scanned.positionals.size() > 1)
         return UsageError{"unexpected argument " + Quoted(scanned.positionals[1])};
     if (!scanned.title)
@@ -217,7 +219,7 @@ constexpr std::array kTags{
 ParsedCommand MakeTag(ScannedArguments &scanned)
 {
     if (scanned.title || scanned.author || scanned.input || scanned.output ||
-        HasExportOptions(scanned))
+        HasExportOptions(scanned) || scanned.from)
         return UsageError{"tag takes none of --title, --author, --input, --output, --format, "
                           "--genre, --lang, --from"};
     if (scanned.positionals.size() < 2)
