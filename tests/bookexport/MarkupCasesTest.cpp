@@ -95,6 +95,14 @@ const MarkupCase kCases[] = {
      "<section>\n<p>x y z</p>\n</section>\n",
      "<p>x <span style=\"color: #ff0000; font-size: 1.5em; font-family: 'Georgia', "
      "'Times';\">y</span> z</p>\n"},
+    // Values from the book never leave their CSS value or the attribute.
+    {"FontValuesStayValues",
+     R"x(<DIV ALIGN="LEFT"><FONT COLOR="red;background:url(x)" FACE="a'b">y</FONT><FONT FACE='c"d\e'>z</FONT>)x",
+     "<section>\n<p>yz</p>\n</section>\n",
+     "<p><span style=\"font-family: 'a\\27 b';\">y</span>"
+     "<span style=\"font-family: 'c&quot;d\\5c e';\">z</span></p>\n"},
+    {"FontColourByName", R"(<DIV ALIGN="LEFT"><FONT COLOR="Navy">y</FONT>)",
+     "<section>\n<p>y</p>\n</section>\n", "<p><span style=\"color: Navy;\">y</span></p>\n"},
     {"PictureOnItsLine", R"(<DIV ALIGN="LEFT">Текст
 <IMG SRC="dot.png" WIDTH="2" HEIGHT="2">)",
      "<section>\n<p>Текст</p>\n<image l:href=\"#picture1.png\"/>\n</section>\n",
