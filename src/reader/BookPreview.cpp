@@ -285,7 +285,7 @@ void Reader::read(Utf16View text, std::vector<Piece> &out)
     while (from < end) {
         const std::size_t found = text.find_first_of(u"<&", std::size_t(from));
         const Position special = found == Utf16View::npos ? end : Position(found);
-        readText(text.substr(std::size_t(from), std::size_t(special - from)), from);
+        readText(text.substr(std::size_t(from), std::size_t(special - from)), from, out);
         from = special;
         if (special == end) {
             break;
@@ -299,7 +299,7 @@ void Reader::read(Utf16View text, std::vector<Piece> &out)
                 break;
             }
             if (markupEnd == kNotMarkup) {
-                readText(text.substr(std::size_t(special), 1), special);
+                readText(text.substr(std::size_t(special), 1), special, out);
                 from = special + 1;
                 continue;
             }
@@ -325,13 +325,13 @@ void Reader::read(Utf16View text, std::vector<Piece> &out)
             referenceEnd = reference->length == 0 ? kNotMarkup : special + reference->length;
         }
         if (referenceEnd == kNotMarkup) {
-            readText(text.substr(std::size_t(special), 1), special);
+            readText(text.substr(std::size_t(special), 1), special, out);
             from = special + 1;
             continue;
         }
         // A reference stands for one character of text, never for markup.
         appendShown(reference ? Utf16View(reference->text) : Utf16View(Utf16Of(m_search.value)),
-                    special);
+                    special, out);
         m_search = Search{};
         from = referenceEnd;
     }
@@ -528,20 +528,21 @@ void Reader::finish(Utf16View text, std::vector<Piece> &out)
                 shown = reference.text;
             }
             if (referenceEnd != kNotMarkup) {
-                readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom);
-                appendShown(shown, i);
+                readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom,
+                         out);
+                appendShown(shown, i, out);
                 i = textFrom = referenceEnd;
                 continue;
             }
         }
         ++i;
     }
-    readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom);
+    readText(text.substr(std::size_t(textFrom), std::size_t(i - textFrom)), textFrom, out);
     m_heldFrom = m_consumed;
     flushText(out);
 }
 
-void Reader::readText(Utf16View text, Position offset)
+void Reader::readText(Utf16View text, Position offset, std::vector<Piece> &out)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -551,27 +552,60 @@ void Reader::readText(Utf16View text, Position offset)
             m_pendingBlank = m_lineHasContent;
             continue;
         }
-        appendShown(c, offset + Position(i));
+        appendShown(c, offset + Position(i), out);
     }
 }
 
-void Reader::appendShown(char16_t c, Position offset)
+void Reader::appendShown(char16_t c, Position offset, std::vector<Piece> &out)
 {
     if (m_pendingText.empty()) {
         m_pendingOffset = offset;
     }
     if (m_pendingBlank) {
-        m_pendingText += u' ';
-        m_pendingBlank = false;
+        showPendingBlank(offset, out);
     }
     m_pendingText += c;
     m_lineHasContent = true;
 }
 
-void Reader::appendShown(Utf16View shown, Position offset)
+void Reader::appendShown(Utf16View shown, Position offset, std::vector<Piece> &out)
 {
     for (const char16_t c : shown) {
-        appendShown(c, offset);
+        appendShown(c, offset, out);
+    }
+}
+
+void Reader::showPendingBlank(Position offset, std::vector<Piece> &out)
+{
+    if (m_blankStyle && *m_blankStyle != currentStyle()) {
+        // Seen before the style changed, the blank keeps the style it was
+        // seen in: a browser underlines the blank in "<U>a </U>b" and not
+        // the one in "a <U>b</U>". Nothing else is pending then: the change
+        // handed it out.
+        Piece piece;
+        piece.kind = Piece::Kind::Text;
+        piece.text = u" ";
+        piece.style = *m_blankStyle;
+        piece.offset = offset;
+        out.push_back(std::move(piece));
+        m_pendingOffset = offset;
+    } else {
+        m_pendingText += u' ';
+    }
+    dropPendingBlank();
+}
+
+void Reader::dropPendingBlank()
+{
+    m_pendingBlank = false;
+    m_blankStyle.reset();
+}
+
+void Reader::changeStyle(std::vector<Piece> &out)
+{
+    flushText(out);
+    if (m_pendingBlank && !m_blankStyle) {
+        m_blankStyle = currentStyle();
     }
 }
 
@@ -634,7 +668,7 @@ bool Reader::readEmphasis(Utf16View name, bool closing, std::vector<Piece> &out)
         return true;
     }
     // The text so far keeps the style it had.
-    flushText(out);
+    changeStyle(out);
     if (closing) {
         --open;
     } else {
@@ -656,7 +690,7 @@ void Reader::startBlock(Position offset, std::vector<Piece> &out)
     m_lineAlignment = piece.alignment;
     out.push_back(std::move(piece));
     m_lineHasContent = false;
-    m_pendingBlank = false;
+    dropPendingBlank();
 }
 
 std::vector<Reader::Attribute> Reader::attributesOf(Utf16View tag)
@@ -736,7 +770,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
         m_lineAlignment = piece.alignment;
         out.push_back(std::move(piece));
         m_lineHasContent = false;
-        m_pendingBlank = false;
+        dropPendingBlank();
         return;
     }
     if (is(u"div")) {
@@ -759,7 +793,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
         return;
     }
     if (is(u"font")) {
-        flushText(out);
+        changeStyle(out);
         if (closing) {
             if (!m_fonts.empty()) {
                 m_fonts.pop();
@@ -795,8 +829,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
             if (m_pendingText.empty()) {
                 m_pendingOffset = offset;
             }
-            m_pendingText += u' ';
-            m_pendingBlank = false;
+            showPendingBlank(offset, out);
         }
         flushText(out);
         piece.style = currentStyle();

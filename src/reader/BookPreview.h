@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -222,10 +223,16 @@ private:
     // them (unless it is the end of the text), 0 for no reference, else the
     // end of the reference.
     Position endOfNumber(Utf16View text, bool atEnd);
-    void readText(Utf16View text, Position offset);
+    void readText(Utf16View text, Position offset, std::vector<Piece> &out);
     // One character of text as the page shows it, from the source offset.
-    void appendShown(char16_t c, Position offset);
-    void appendShown(Utf16View shown, Position offset);
+    void appendShown(char16_t c, Position offset, std::vector<Piece> &out);
+    void appendShown(Utf16View shown, Position offset, std::vector<Piece> &out);
+    // The blank between the line's last character and the next one, in the
+    // style it was seen in.
+    void showPendingBlank(Position offset, std::vector<Piece> &out);
+    void dropPendingBlank();
+    // Before a font or an emphasis opens or closes.
+    void changeStyle(std::vector<Piece> &out);
     void readTag(Utf16View tag, Position offset, std::vector<Piece> &out);
     void startBlock(Position offset, std::vector<Piece> &out);
     void flushText(std::vector<Piece> &out);
@@ -272,6 +279,9 @@ private:
     // A blank seen after the last character of the line: shown only when
     // more text follows on the same line.
     bool m_pendingBlank = false;
+    // The style the pending blank was seen in, when the style has changed
+    // since.
+    std::optional<TextStyle> m_blankStyle;
     bool m_lineHasContent = false;
     Alignment m_lineAlignment = Alignment::Left;
 };

@@ -4,10 +4,13 @@
 #include "UPreview.h"
 
 #include "Application.h"
+#include "BookExporter.h"
 #include "PreviewDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
@@ -49,6 +52,9 @@ TForm4::TForm4(QWidget *owner, QPlainTextEdit *outputMemo)
     , m_browser(new QTextBrowser(this))
     , m_document(new windows::PreviewDocument(m_browser))
     , m_renderer(*m_document)
+    , m_exporter(new windows::BookExporter(this, outputMemo, *m_document))
+    , m_fb2Action(new QAction(QStringLiteral("Сохранить как FB2…"), this))
+    , m_epubAction(new QAction(QStringLiteral("Сохранить как EPUB…"), this))
 {
     setWindowTitle(QStringLiteral("Просмотр книги"));
     // Unlike the dialogs, the preview can be resized and maximised.
@@ -64,6 +70,20 @@ TForm4::TForm4(QWidget *owner, QPlainTextEdit *outputMemo)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
+
+    // The book goes out as an e-book from the window that shows it as one;
+    // the main window keeps its buttons as they are.
+    auto *menuBar = new QMenuBar(this);
+    QMenu *file = menuBar->addMenu(QStringLiteral("&Файл"));
+    file->addAction(m_fb2Action);
+    file->addAction(m_epubAction);
+    layout->setMenuBar(menuBar);
+    connect(m_fb2Action, &QAction::triggered, this, [this] {
+        platform::Application::Dispatch([this] { m_exporter->start(bookexport::Format::Fb2); });
+    });
+    connect(m_epubAction, &QAction::triggered, this, [this] {
+        platform::Application::Dispatch([this] { m_exporter->start(bookexport::Format::Epub); });
+    });
 
     connect(m_memo, &QPlainTextEdit::cursorPositionChanged, this, [this] { m_caretMoved = true; });
 

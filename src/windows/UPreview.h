@@ -10,13 +10,15 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+class QAction;
 class QPlainTextEdit;
 class QTextBrowser;
 class QTextDocument;
 
 namespace windows {
+class BookExporter;
 class PreviewDocument;
-}
+} // namespace windows
 
 // The book preview: the output memo's markup as a reader's browser shows it,
 // following the memo while it changes. Resizable; like the other small
@@ -35,6 +37,10 @@ public:
     void setBookFolder(const QString &folder);
 
     QTextBrowser *browser() const { return m_browser; }
+    // "Сохранить как FB2…" and "Сохранить как EPUB…", in the window's menu.
+    QAction *fb2Action() const { return m_fb2Action; }
+    QAction *epubAction() const { return m_epubAction; }
+    windows::BookExporter *exporter() const { return m_exporter; }
     // Whether the preview shows the memo's current markup, all of it.
     bool upToDate() const;
 
@@ -53,6 +59,10 @@ private:
     // Owned by the browser, which shows it.
     windows::PreviewDocument *m_document;
     windows::PreviewRenderer m_renderer;
+    // Owned by this window.
+    windows::BookExporter *m_exporter;
+    QAction *m_fb2Action;
+    QAction *m_epubAction;
     QPointer<QTextDocument> m_source;
     QMetaObject::Connection m_sourceChanges;
     // Looks for changes about every 200 ms while the window is open.

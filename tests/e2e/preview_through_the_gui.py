@@ -87,9 +87,20 @@ def text_lines(width, height, pixels):
     return lines
 
 
+def menu_bar_height(width, height, pixels):
+    """The rows the window's menu bar takes at its top: every row down to
+    the first whose left edge is the document's white."""
+    for y in range(height):
+        if pixels[y * width * 3:y * width * 3 + 3] == b"\xff\xff\xff":
+            return y
+    raise Failure("no white document below the menu bar")
+
+
 def check_centred(path):
     width, height, pixels = read_ppm(path)
-    lines = text_lines(width, height, pixels)
+    # The menu's own text stands at the left, above the document.
+    top = menu_bar_height(width, height, pixels)
+    lines = text_lines(width, height - top, pixels[top * width * 3:])
     # The lone quote of the header, the title, the author and three lines of
     # the body; empty lines between them show nothing.
     if len(lines) < 6:

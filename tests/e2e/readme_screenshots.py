@@ -7,8 +7,9 @@
 Not a test: run it by hand after changing a window, and look at the result.
 Usage: readme_screenshots.py LEAFSMITH OUTPUT_DIR
 Writes main-window.png (after Generate with a short Russian book),
-tag-dialog.png, about-box.png and preview.png (the book preview beside the
-main window) into OUTPUT_DIR.
+tag-dialog.png, about-box.png, preview.png (the book preview beside the
+main window), preview-export.png (the preview's menu open) and
+export-details.png (the FB2 export's details) into OUTPUT_DIR.
 """
 
 import os
@@ -82,6 +83,16 @@ def main(argv):
             preview = session.wait_for_window("Просмотр книги")
             session.xdotool("windowmove", "--sync", preview, 973, 0)
             capture(session, "root", os.path.join(output, "preview.png"))
+            # The preview's menu open on the book's export, then the book's
+            # details that the FB2 export asks for first.
+            session.click(preview, 20, 10)
+            capture(session, "root", os.path.join(output, "preview-export.png"))
+            session.key("Down")
+            session.key("Return")
+            details = session.wait_for_window("Сохранить как FB2")
+            capture(session, details, os.path.join(output, "export-details.png"))
+            session.key("Escape")
+            session.wait_until_gone(details, "Сохранить как FB2")
             shutil.rmtree(session.artifacts, ignore_errors=True)
     except (Skip, Failure) as problem:
         print(f"no screenshots: {problem}", file=sys.stderr)

@@ -255,7 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"EmphasisGoesOnAcrossLinesAndBlocks",
                     u"<B>a<BR>b<DIV ALIGN=CENTER>c</DIV>d</B>e",
                     "{|||B}a|L{|||B}b|C{|||B}c|L{|||B}d{}e"},
-        PreviewCase{"EmphasisWithoutTextShowsNothing", u"a<B></B><I> </I>b", "a b"}),
+        PreviewCase{"EmphasisWithoutTextShowsOnlyItsBlank", u"a<B></B><I> </I>b", "a{|||I} {}b"},
+        PreviewCase{"BlankKeepsTheStyleItWasSeenIn", u"a <U>b</U> c<U> d </U>e <B><I>f",
+                    "a {|||U}b{} c{|||U} d {}e {|||BI}f"},
+        PreviewCase{"BlankBeforeAFontKeepsTheOuterStyle",
+                    u"a <FONT COLOR=red>b </FONT><FONT SIZE=5> c</FONT>", "a {red||}b {|5|}c"},
+        PreviewCase{"BlankAtTheEndOfALineIsNotShownWhateverItsStyle",
+                    u"a <U><BR>b </U><DIV ALIGN=RIGHT>c <S>", "a|L{|||U}b|Rc"},
+        PreviewCase{"BlankBeforeAPictureKeepsItsStyle", u"a <U><IMG SRC=p.png>b",
+                    "a [p.png -1x-1]{|||U}b"}),
     CaseName{});
 
 TEST(BookPreview, BlocksRecordWhereTheirTextBegins)

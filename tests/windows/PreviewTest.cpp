@@ -365,6 +365,9 @@ void PreviewTest::emphasisShowsAsABrowserShowsIt_data()
     row("across lines and blocks", "<I>a<BR>b<DIV ALIGN=CENTER>c</DIV>d</I>e",
         {u"a:I"_qs, u"b:I"_qs, u"c:I"_qs, u"d:I"_qs, u"e:"_qs});
     row("a stray close tag", "</B>a<B>b</U>c", {u"a:"_qs, u"bc:B"_qs});
+    // A browser underlines the blank inside the element, not the one before.
+    row("blanks keep the style they were seen in", "a <U>b </U>c",
+        {u"a :"_qs, u"b :U"_qs, u"c:"_qs});
 }
 
 void PreviewTest::emphasisShowsAsABrowserShowsIt()

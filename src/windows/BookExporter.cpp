@@ -1,0 +1,123 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "BookExporter.h"
+
+#include "Application.h"
+#include "BookFile.h"
+#include "ExportDialog.h"
+#include "MarkupBridge.h"
+#include "MemoText.h"
+#include "PreviewDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace windows {
+
+namespace {
+
+using bookexport::Format;
+
+std::size_t IndexOf(Format format)
+{
+    return format == Format::Fb2 ? 0 : 1;
+}
+
+const char *ExtensionOf(Format format)
+{
+    return format == Format::Fb2 ? ".fb2" : ".epub";
+}
+
+QString MissingPicturesMessage(const std::vector<std::u16string> &names)
+{
+    QStringList quoted;
+    for (const std::u16string &name : names) {
+        quoted << u'"' + QString::fromStdU16String(name) + u'"';
+    }
+    return QStringLiteral("Не найдены рисунки книги: %1").arg(quoted.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+BookExporter::BookExporter(QWidget *window, QPlainTextEdit *memo, const PreviewDocument &pictures)
+    : QObject(window)
+    , m_window(window)
+    , m_memo(memo)
+    , m_pictures(pictures)
+    , m_saveDialogs{platform::SaveDialog(window, QStringLiteral("Книга FB2 (*.fb2)")),
+                    platform::SaveDialog(window, QStringLiteral("Книга EPUB (*.epub)"))}
+{}
+
+BookExporter::~BookExporter()
+{
+    delete m_details;
+}
+
+std::u16string BookExporter::BookText(const QTextDocument &memo)
+{
+    // The memo's block breaks are the book's CR LF, and its marks the lone
+    // CR and LF that Save writes as they are.
+    QString text = memo.toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar(platform::memo_text::kLoneCrMark), u'\r');
+    text.replace(QChar(platform::memo_text::kLoneLfMark), u'\n');
+    return text.toStdU16String();
+}
+
+void BookExporter::start(Format format)
+{
+    if (m_details && m_details->isVisible()) {
+        m_details->raise();
+        m_details->activateWindow();
+        return;
+    }
+    bookexport::Metadata shown = bookexport::MetadataFromHeader(BookText(*m_memo->document()));
+    if (!m_genre.empty()) {
+        shown.genre = m_genre;
+    }
+    if (!m_language.empty()) {
+        shown.language = m_language;
+    }
+    if (shown.nickname.empty()) {
+        shown.nickname = m_nickname;
+    }
+    auto *details = new ExportDialog(m_window, format, shown);
+    m_details = details;
+    details->setAttribute(Qt::WA_DeleteOnClose);
+    connect(details, &QDialog::finished, this, [this] { m_details.clear(); });
+    connect(details, &QDialog::accepted, this, [this, details, format] {
+        const bookexport::Metadata metadata = details->metadata();
+        m_genre = metadata.genre;
+        m_language = metadata.language;
+        if (!metadata.nickname.empty()) {
+            m_nickname = metadata.nickname;
+        }
+        platform::Application::Dispatch([this, format, metadata] { exportBook(format, metadata); });
+    });
+    // Modal, but it does not hold the handler that opened it: the export
+    // goes on from its accepted signal.
+    details->open();
+}
+
+void BookExporter::exportBook(Format format, const bookexport::Metadata &metadata)
+{
+    // The book as it is now, when its details were accepted; a missing
+    // picture stops the export before a name is asked for.
+    std::string bytes;
+    try {
+        bytes = bookexport::ExportBook(format, BookText(*m_memo->document()), metadata,
+                                       QFile::encodeName(m_pictures.bookFolder()).toStdString());
+    } catch (const bookexport::PicturesMissing &missing) {
+        platform::Application::ShowErrorBox(MissingPicturesMessage(missing.names()));
+        return;
+    }
+    SaveDialogBridge dialog(m_saveDialogs[IndexOf(format)]);
+    OverwriteQuestionBox question;
+    BookFileWriter writer;
+    markup::SaveFile(dialog, question, writer, bytes, ExtensionOf(format));
+}
+
+} // namespace windows

@@ -1,0 +1,66 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "BookExport.h"
+#include "ExportDialog.h"
+#include "SaveDialog.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <string>
+
+class QPlainTextEdit;
+class QTextDocument;
+class QWidget;
+
+namespace windows {
+
+class PreviewDocument;
+
+// The output memo's book as an FB2 or EPUB file: the book's details are
+// asked for first (ExportDialog), then the book is made, and only a book
+// made whole is offered to the save dialog. The file is written as Save
+// writes a book: the same dialog, the same question before a file is
+// replaced, whole or not at all, and the same messages when it cannot be.
+class BookExporter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `memo` holds the book; pictures are looked up in `pictures`' book
+    // folder, as the preview finds them. All three outlive the exporter.
+    BookExporter(QWidget *window, QPlainTextEdit *memo, const PreviewDocument &pictures);
+    ~BookExporter() override;
+
+    // Opens the book's details for this format; the rest follows when the
+    // user accepts them. A details dialog already open is brought forward.
+    void start(bookexport::Format format);
+
+    // The details dialog while it is open, else null.
+    ExportDialog *detailsDialog() const { return m_details; }
+
+    // The book's text as Save writes it, UTF-16 as the reader takes it.
+    static std::u16string BookText(const QTextDocument &memo);
+
+private:
+    void exportBook(bookexport::Format format, const bookexport::Metadata &metadata);
+
+    QWidget *m_window;
+    QPlainTextEdit *m_memo;
+    const PreviewDocument &m_pictures;
+    QPointer<ExportDialog> m_details;
+    // One save dialog per format, each with its filter and its last name.
+    std::array<platform::SaveDialog, 2> m_saveDialogs;
+    // The choices that the header does not give are kept for the next
+    // export: most books of one writer share them.
+    std::string m_genre;
+    std::string m_language;
+    std::string m_nickname;
+};
+
+} // namespace windows

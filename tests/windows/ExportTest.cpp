@@ -1,0 +1,373 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+// The book saved as FB2 or EPUB from the preview window, offscreen: the
+// details dialog the user sees first, then the file written through the
+// save dialog (a stand-in) as Save writes a book.
+
+#include "BookExport.h"
+#include "BookExporter.h"
+#include "ExportDialog.h"
+#include "TestSupport.h"
+#include "UPagecraft.h"
+#include "UPreview.h"
+#include "WindowsFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The header as Generate writes it, then the title and author lines.
+const char *const kHeader =
+    "<DIV ALIGN=\"CENTER\"><FONT COLOR=\"000000\" SIZE=\"3\" FACE=\"Zovov Izude\" > \"<BR>";
+
+std::string Book(const char *body)
+{
+    return std::string(kHeader) + Cp1251("Моя книга<BR><BR>\r\nДжон Доу<BR><BR>\r\n") +
+           "<DIV ALIGN=\"LEFT\">" + Cp1251(body);
+}
+
+QAbstractButton *OkButton(windows::ExportDialog &dialog)
+{
+    for (QAbstractButton *button : dialog.buttons()->buttons()) {
+        if (dialog.buttons()->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QAbstractButton *CancelButton(windows::ExportDialog &dialog)
+{
+    for (QAbstractButton *button : dialog.buttons()->buttons()) {
+        if (dialog.buttons()->buttonRole(button) == QDialogButtonBox::RejectRole) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    return file.readAll();
+}
+
+bool SavePicture(const QString &path)
+{
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    return picture.save(path, "PNG");
+}
+
+} // namespace
+
+class ExportTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void theActionsAreInThePreviewsMenu();
+    void detailsShowTheHeaderAndTheDefaults();
+    void detailsRefuseAnEmptyTitleOrABadLanguage();
+    void exportWritesTheFileThroughTheSaveDialog_data();
+    void exportWritesTheFileThroughTheSaveDialog();
+    void anExistingFileIsReplacedOnlyAfterYes();
+    void aMissingPictureIsNamedAndNothingIsWritten();
+    void aFileThatCannotBeMadeShowsSavesMessage();
+    void cancellingTheDetailsAsksForNoName();
+    void genreAndLanguageStayForTheNextExport();
+
+private:
+    // Puts the book in the output memo and opens the details for `action`.
+    windows::ExportDialog *openDetails(const std::string &book, QAction *action);
+
+    std::unique_ptr<Windows> m_windows;
+    TForm4 *m_preview = nullptr;
+    QTemporaryDir m_folder;
+};
+
+void ExportTest::init()
+{
+    QVERIFY(m_folder.isValid());
+    m_windows = std::make_unique<Windows>();
+    m_preview = Form4;
+    QVERIFY(m_preview);
+    m_preview->setBookFolder(m_folder.path());
+}
+
+void ExportTest::cleanup()
+{
+    m_preview = nullptr;
+    m_windows.reset();
+    QDir(m_folder.path()).removeRecursively();
+    QDir().mkpath(m_folder.path());
+}
+
+windows::ExportDialog *ExportTest::openDetails(const std::string &book, QAction *action)
+{
+    m_windows->main().Memo2.setText(book);
+    m_preview->Show();
+    action->trigger();
+    windows::ExportDialog *dialog = m_preview->exporter()->detailsDialog();
+    if (dialog != nullptr && !dialog->isVisible()) {
+        return nullptr;
+    }
+    return dialog;
+}
+
+void ExportTest::theActionsAreInThePreviewsMenu()
+{
+    const QMenuBar *menuBar = m_preview->findChild<QMenuBar *>();
+    QVERIFY(menuBar);
+    QStringList entries;
+    for (const QAction *menu : menuBar->actions()) {
+        QVERIFY(menu->menu());
+        for (const QAction *entry : menu->menu()->actions()) {
+            entries << entry->text();
+        }
+    }
+    QCOMPARE(entries, (QStringList{u"Сохранить как FB2…"_qs, u"Сохранить как EPUB…"_qs}));
+    QCOMPARE(m_preview->fb2Action()->text(), u"Сохранить как FB2…"_qs);
+    QCOMPARE(m_preview->epubAction()->text(), u"Сохранить как EPUB…"_qs);
+    // Nothing of it in the main window: every menu bar is the preview's.
+    for (const QMenuBar *bar : m_windows->main().findChildren<QMenuBar *>()) {
+        QCOMPARE(bar->window(), static_cast<QWidget *>(m_preview));
+    }
+}
+
+void ExportTest::detailsShowTheHeaderAndTheDefaults()
+{
+    windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->windowTitle(), u"Сохранить как FB2"_qs);
+    QCOMPARE(dialog->titleEdit()->text(), u"Моя книга"_qs);
+    QCOMPARE(dialog->authorEdit()->text(), u"Джон Доу"_qs);
+    QCOMPARE(dialog->languageEdit()->text(), u"ru"_qs);
+    // With an author, there is nothing for a nickname to stand in for.
+    QVERIFY(!dialog->nicknameEdit()->isEnabled());
+    dialog->authorEdit()->clear();
+    QVERIFY(dialog->nicknameEdit()->isEnabled());
+
+    // Every genre by its Russian name, the default one chosen.
+    const auto genres = bookexport::Genres();
+    QCOMPARE(dialog->genreBox()->count(), int(genres.size()));
+    for (std::size_t i = 0; i < genres.size(); ++i) {
+        QCOMPARE(dialog->genreBox()->itemText(int(i)),
+                 QString::fromUtf8(genres[i].russianName.data(),
+                                   qsizetype(genres[i].russianName.size())));
+    }
+    QCOMPARE(dialog->genreBox()->currentData().toString(),
+             QString::fromStdString(bookexport::Metadata{}.genre));
+    QVERIFY(OkButton(*dialog)->isEnabled());
+    QCOMPARE(OkButton(*dialog)->text(), u"ОК"_qs);
+    QCOMPARE(CancelButton(*dialog)->text(), u"Отмена"_qs);
+
+    // What the dialog hands on is what it shows, trimmed.
+    dialog->titleEdit()->setText(u"  Другая книга "_qs);
+    dialog->nicknameEdit()->setText(u"Д. Д."_qs);
+    dialog->genreBox()->setCurrentIndex(dialog->genreBox()->count() - 1);
+    const bookexport::Metadata metadata = dialog->metadata();
+    QCOMPARE(QString::fromStdString(metadata.title), u"Другая книга"_qs);
+    QCOMPARE(QString::fromStdString(metadata.author), QString());
+    QCOMPARE(QString::fromStdString(metadata.nickname), u"Д. Д."_qs);
+    QCOMPARE(metadata.genre, std::string(genres.back().code));
+    QCOMPARE(metadata.language, std::string("ru"));
+    CancelButton(*dialog)->click();
+
+    dialog = openDetails(Book("текст<BR>"), m_preview->epubAction());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), u"Сохранить как EPUB"_qs);
+    CancelButton(*dialog)->click();
+}
+
+void ExportTest::detailsRefuseAnEmptyTitleOrABadLanguage()
+{
+    windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    QAbstractButton *ok = OkButton(*dialog);
+    dialog->titleEdit()->setText(u"   "_qs);
+    QVERIFY(!ok->isEnabled());
+    dialog->titleEdit()->setText(u"Т"_qs);
+    QVERIFY(ok->isEnabled());
+    for (const QString &language : {u""_qs, u"r"_qs, u"ru-"_qs}) {
+        dialog->languageEdit()->setText(language);
+        QVERIFY2(!ok->isEnabled(), qPrintable(language));
+    }
+    for (const QString &language : {u"en"_qs, u"uk"_qs, u"en-GB"_qs}) {
+        dialog->languageEdit()->setText(language);
+        QVERIFY2(ok->isEnabled(), qPrintable(language));
+    }
+    CancelButton(*dialog)->click();
+}
+
+void ExportTest::exportWritesTheFileThroughTheSaveDialog_data()
+{
+    QTest::addColumn<bool>("fictionBook");
+    QTest::newRow("FB2") << true;
+    QTest::newRow("EPUB") << false;
+}
+
+void ExportTest::exportWritesTheFileThroughTheSaveDialog()
+{
+    QFETCH(bool, fictionBook);
+    QVERIFY(SavePicture(m_folder.filePath(u"рисунок.png"_qs)));
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(m_folder.filePath(u"книга"_qs));
+    windows::ExportDialog *dialog =
+        openDetails(Book("Первая строка<BR>\r\n<IMG SRC=\"рисунок.png\"><BR>\r\nВторая<BR>"),
+                    fictionBook ? m_preview->fb2Action() : m_preview->epubAction());
+    QVERIFY(dialog);
+    dialog->titleEdit()->setText(u"Другое название"_qs);
+    OkButton(*dialog)->click();
+
+    QCOMPARE(saveDialog.proposedNames().size(), std::size_t(1));
+    QVERIFY2(boxes.boxes().empty(),
+             qPrintable(boxes.boxes().empty() ? QString() : boxes.boxes().front().text));
+    const QString written = m_folder.filePath(fictionBook ? u"книга.fb2"_qs : u"книга.epub"_qs);
+    const QByteArray bytes = ReadFile(written);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(written));
+    // Nothing else beside it: no file of another name, no leftover.
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{QFileInfo(written).fileName(), u"рисунок.png"_qs}));
+    if (fictionBook) {
+        QVERIFY(bytes.startsWith("<?xml"));
+        QVERIFY(bytes.contains(u"<book-title>Другое название</book-title>"_qs.toUtf8()));
+        QVERIFY(bytes.contains(u"Первая строка"_qs.toUtf8()));
+        QVERIFY(bytes.contains(u"Вторая"_qs.toUtf8()));
+        QVERIFY(bytes.contains("<binary"));
+    } else {
+        // A ZIP whose first entry is the stored media type.
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QVERIFY(bytes.contains("mimetypeapplication/epub+zip"));
+    }
+}
+
+void ExportTest::anExistingFileIsReplacedOnlyAfterYes()
+{
+    const QString path = m_folder.filePath(u"book.fb2"_qs);
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    // Picked from the list, as the dialog shows it.
+    saveDialog.willAnswer(path);
+    windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    OkButton(*dialog)->click();
+    QCOMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Question);
+    QCOMPARE(boxes.boxes()[0].text,
+             u"Файл \"%1\" уже существует. Заменить?"_qs.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(ReadFile(path), QByteArray("old"));
+
+    boxes.answerQuestionsWith(true);
+    dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    OkButton(*dialog)->click();
+    QCOMPARE(boxes.boxes().size(), std::size_t(2));
+    QVERIFY(ReadFile(path).startsWith("<?xml"));
+}
+
+void ExportTest::aMissingPictureIsNamedAndNothingIsWritten()
+{
+    QVERIFY(SavePicture(m_folder.filePath(u"есть.png"_qs)));
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(m_folder.filePath(u"book"_qs));
+    windows::ExportDialog *dialog =
+        openDetails(Book("<IMG SRC=\"нет.png\"><BR><IMG SRC=\"есть.png\"><BR>"
+                         "<IMG SRC=\"lost.jpg\"><BR>"),
+                    m_preview->epubAction());
+    QVERIFY(dialog);
+    OkButton(*dialog)->click();
+    QCOMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Error);
+    const QString message = boxes.boxes()[0].text;
+    QVERIFY2(message.contains(u"\"нет.png\""_qs) && message.contains(u"\"lost.jpg\""_qs),
+             qPrintable(message));
+    QVERIFY2(!message.contains(u"есть.png"_qs), qPrintable(message));
+    // Stopped before a name was asked for; nothing written.
+    QVERIFY(saveDialog.proposedNames().empty());
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"есть.png"_qs});
+}
+
+void ExportTest::aFileThatCannotBeMadeShowsSavesMessage()
+{
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    const QString path = m_folder.filePath(u"no such folder/book.fb2"_qs);
+    saveDialog.willAnswer(path);
+    windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    OkButton(*dialog)->click();
+    QCOMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Error);
+    QVERIFY2(boxes.boxes()[0].text.startsWith(u"Cannot create file \"%1\". "_qs.arg(path)),
+             qPrintable(boxes.boxes()[0].text));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void ExportTest::cancellingTheDetailsAsksForNoName()
+{
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(m_folder.filePath(u"book"_qs));
+    windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    CancelButton(*dialog)->click();
+    QVERIFY(saveDialog.proposedNames().empty());
+    QVERIFY(boxes.boxes().empty());
+    QVERIFY(QDir(m_folder.path()).isEmpty());
+}
+
+void ExportTest::genreAndLanguageStayForTheNextExport()
+{
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(m_folder.filePath(u"book"_qs));
+    windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    const int genre = dialog->genreBox()->count() / 2;
+    QVERIFY(genre != dialog->genreBox()->currentIndex());
+    dialog->genreBox()->setCurrentIndex(genre);
+    dialog->languageEdit()->setText(u"uk"_qs);
+    OkButton(*dialog)->click();
+    QVERIFY(ReadFile(m_folder.filePath(u"book.fb2"_qs)).contains("<lang>uk</lang>"));
+
+    dialog = openDetails(Book("текст<BR>"), m_preview->epubAction());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->genreBox()->currentIndex(), genre);
+    QCOMPARE(dialog->languageEdit()->text(), u"uk"_qs);
+    // The title and author come from the book again.
+    QCOMPARE(dialog->titleEdit()->text(), u"Моя книга"_qs);
+    CancelButton(*dialog)->click();
+}
+
+QTEST_MAIN(ExportTest)
+
+#include "ExportTest.moc"
