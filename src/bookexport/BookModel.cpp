@@ -19,17 +19,6 @@ struct PlacedLine
     reader::Position start = 0;
 };
 
-// The emphasis two neighbouring runs have in common, in the first one's font.
-reader::TextStyle SharedStyle(const reader::TextStyle &first, const reader::TextStyle &second)
-{
-    reader::TextStyle shared = first;
-    shared.bold = first.bold && second.bold;
-    shared.italic = first.italic && second.italic;
-    shared.underline = first.underline && second.underline;
-    shared.strikethrough = first.strikethrough && second.strikethrough;
-    return shared;
-}
-
 int PictureIndex(std::vector<std::u16string> &sources, const std::u16string &source)
 {
     const auto found = std::find(sources.begin(), sources.end(), source);
@@ -41,7 +30,7 @@ int PictureIndex(std::vector<std::u16string> &sources, const std::u16string &sou
 }
 
 // The page's lines as the reader breaks them.
-std::vector<PlacedLine> LinesOf(std::u16string_view book, const std::vector<Piece> &pieces,
+std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
                                 std::vector<std::u16string> &pictureSources)
 {
     std::vector<PlacedLine> lines(1);
@@ -57,23 +46,6 @@ std::vector<PlacedLine> LinesOf(std::u16string_view book, const std::vector<Piec
                 // Neighbouring runs of one style are one run.
                 if (previous.style == piece.style) {
                     previous.text += piece.text;
-                    break;
-                }
-                // The reader hands a blank out with the text after it. A blank
-                // that stood before the tags between the two runs, as in
-                // "a <B>b</B>" or "<B>a</B> <I>b</I>", takes only what both
-                // runs share, so that no emphasis or font begins with it.
-                const auto at = static_cast<std::size_t>(piece.offset);
-                const bool blankBeforeTags = piece.text.starts_with(u' ') && at > 0 &&
-                                             at <= book.size() && book[at - 1] == u'>';
-                if (blankBeforeTags) {
-                    const reader::TextStyle shared = SharedStyle(previous.style, piece.style);
-                    if (shared == previous.style) {
-                        previous.text += u' ';
-                    } else {
-                        current.line.runs.push_back(Run{u" ", shared});
-                    }
-                    current.line.runs.push_back(Run{piece.text.substr(1), piece.style});
                     break;
                 }
             }
@@ -153,7 +125,7 @@ BookModel BuildBookModel(std::u16string_view book)
     BookModel model;
     const auto bodyStart = static_cast<reader::Position>(BodyStartOf(book));
     std::vector<std::u16string> sources;
-    std::vector<PlacedLine> placed = LinesOf(book, reader::ReadAll(book), sources);
+    std::vector<PlacedLine> placed = LinesOf(reader::ReadAll(book), sources);
 
     // The header's lines give the title and the author, nothing of the body.
     // A line begins the body when only line breaks lie between its start
