@@ -83,6 +83,9 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "leafsmith-markup")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME "leafsmith-markup")
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION "text")
+# The export to EPUB opens libzip only when it writes one, so the program's
+# links (and shlibdeps) do not show it; the package names it.
+set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "libzip4")
 # Earlier versions shipped the command line inside the window's package;
 # the two packages of one version go together.
 set(CPACK_DEBIAN_TOOL_PACKAGE_BREAKS "leafsmith (<< ${PROJECT_VERSION})")

@@ -9,8 +9,7 @@ namespace bookexport {
 
 std::string Base64Lines(std::string_view bytes)
 {
-    constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     constexpr std::size_t kLineLength = 76;
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4 + bytes.size() / 57 + 1);
@@ -25,11 +24,10 @@ std::string Base64Lines(std::string_view bytes)
     };
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]))
-                                        << 16 |
-                                    static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]))
-                                        << 8 |
-                                    static_cast<unsigned char>(bytes[i + 2]);
+        const std::uint32_t group =
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+            static_cast<unsigned char>(bytes[i + 2]);
         put(kAlphabet[(group >> 18) & 0x3F]);
         put(kAlphabet[(group >> 12) & 0x3F]);
         put(kAlphabet[(group >> 6) & 0x3F]);
@@ -37,7 +35,8 @@ std::string Base64Lines(std::string_view bytes)
     }
     const std::size_t left = bytes.size() - i;
     if (left > 0) {
-        std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+        std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]))
+                              << 16;
         if (left == 2) {
             group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
         }

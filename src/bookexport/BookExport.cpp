@@ -124,7 +124,8 @@ ExportStamp NewExportStamp()
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
-    return ExportStamp{NewUuid(), FormatTime("%Y-%m-%d", utc), FormatTime("%Y-%m-%dT%H:%M:%SZ", utc),
+    return ExportStamp{NewUuid(), FormatTime("%Y-%m-%d", utc),
+                       FormatTime("%Y-%m-%dT%H:%M:%SZ", utc),
                        std::string("Leafsmith ") + LEAFSMITH_VERSION};
 }
 
@@ -138,8 +139,8 @@ Metadata MetadataFromHeader(std::u16string_view book)
         std::u16string_view authorLine = book.substr(titleEnd, bodyStart - titleEnd);
         // Past the title line's own line break.
         const std::size_t from = authorLine.find_first_not_of(u"\r\n", 0);
-        authorLine = from == std::u16string_view::npos ? std::u16string_view()
-                                                       : authorLine.substr(from);
+        authorLine =
+            from == std::u16string_view::npos ? std::u16string_view() : authorLine.substr(from);
         metadata.author = ShownText(authorLine);
     }
     return metadata;
@@ -158,12 +159,15 @@ std::string ExportBook(Format format, std::u16string_view book, const Metadata &
     }
     Check(format, checked);
     const BookModel model = BuildBookModel(book);
+    // EPUB 3.3 made WebP a core type, but epubcheck and reading systems of
+    // EPUB 3.2 (Debian's among them) still want a fallback for it: a book
+    // with one would not validate, so it is refused like any other kind.
     const std::vector<PictureKind> accepted =
         format == Format::Fb2 ? std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png}
                               : std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png,
-                                                         PictureKind::Gif, PictureKind::WebP,
-                                                         PictureKind::Svg};
-    const std::vector<Picture> pictures = LoadPictures(model.pictureSources, pictureFolder, accepted);
+                                                         PictureKind::Gif, PictureKind::Svg};
+    const std::vector<Picture> pictures =
+        LoadPictures(model.pictureSources, pictureFolder, accepted);
     const ExportStamp stamp = NewExportStamp();
     return format == Format::Fb2 ? WriteFb2(model, checked, pictures, stamp)
                                  : WriteEpub(model, checked, pictures, stamp);

@@ -41,13 +41,15 @@ std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
             if (current.line.runs.empty()) {
                 current.start = piece.offset;
             }
-            // Neighbouring runs of one style are one run.
-            if (!current.line.runs.empty() && current.line.runs.back().picture < 0 &&
-                current.line.runs.back().style == piece.style) {
-                current.line.runs.back().text += piece.text;
-            } else {
-                current.line.runs.push_back(Run{piece.text, piece.style});
+            if (!current.line.runs.empty() && current.line.runs.back().picture < 0) {
+                Run &previous = current.line.runs.back();
+                // Neighbouring runs of one style are one run.
+                if (previous.style == piece.style) {
+                    previous.text += piece.text;
+                    break;
+                }
             }
+            current.line.runs.push_back(Run{piece.text, piece.style});
             break;
         case Piece::Kind::Image:
             if (current.line.runs.empty()) {
@@ -126,10 +128,23 @@ BookModel BuildBookModel(std::u16string_view book)
     std::vector<PlacedLine> placed = LinesOf(reader::ReadAll(book), sources);
 
     // The header's lines give the title and the author, nothing of the body.
+    // A line begins the body when only line breaks lie between its start
+    // and the body's: the header's last <BR> opens the body's first line,
+    // which may be empty.
+    const auto inBody = [&](reader::Position start) {
+        if (start >= bodyStart) {
+            return true;
+        }
+        const std::u16string_view between = book.substr(
+            static_cast<std::size_t>(start), static_cast<std::size_t>(bodyStart - start));
+        return between.find_first_not_of(u"\r\n") == std::u16string_view::npos;
+    };
     std::vector<Line> body;
     for (PlacedLine &line : placed) {
-        if (line.start >= bodyStart) {
+        if (inBody(line.start)) {
             body.push_back(std::move(line.line));
+        } else if (!line.line.runs.empty()) {
+            model.baseStyle = line.line.runs.back().style;
         }
     }
     while (!body.empty() && body.back().empty()) {

@@ -51,6 +51,9 @@ struct BookModel
     std::vector<std::u16string> pictureSources;
     // The picture that serves as the cover, or -1.
     int cover = -1;
+    // The font the header leaves open, which goes on over the whole book:
+    // the book's own font rather than a FONT of the text.
+    reader::TextStyle baseStyle;
 };
 
 // Where the body begins: after the book's first two lines (the title line

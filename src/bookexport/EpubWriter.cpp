@@ -22,8 +22,7 @@ constexpr std::string_view kContainer =
 
 // The reader's alignment classes and the font sizes of HTML's scale, as
 // browsers draw them at the usual 16 pixels.
-constexpr std::string_view kStyleSheet = "body { margin: 0 5%; }\n"
-                                         "p { margin: 0; }\n"
+constexpr std::string_view kStyleSheet = "p { margin: 0; }\n"
                                          "h1, h2 { text-align: center; }\n"
                                          ".author { text-align: center; }\n"
                                          ".center { text-align: center; }\n"
@@ -61,9 +60,9 @@ std::string ClassAttribute(std::string_view first, std::string_view second)
 
 bool IsCssName(const std::string &word)
 {
-    return !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
-                                std::string::npos;
+    return !word.empty() &&
+           word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
 }
 
 bool IsHexColour(const std::string &colour)
@@ -100,19 +99,20 @@ std::string FontFamilies(const std::string &face)
     return families;
 }
 
-// FONT's colour, size and face as inline CSS.
-std::string FontStyle(const reader::TextStyle &style)
+// FONT's colour, size and face as CSS, those that differ from `base`.
+std::string FontStyle(const reader::TextStyle &style, const reader::TextStyle &base)
 {
     std::string css;
     const std::string colour = Utf8Of(style.colour);
-    if (IsHexColour(colour) || IsCssName(colour)) {
+    if (style.colour != base.colour && (IsHexColour(colour) || IsCssName(colour))) {
         css += "color: " + colour + ";";
     }
-    if (style.size >= 1 && style.size <= 7) {
+    if (style.size != base.size && style.size >= 1 && style.size <= 7) {
         css += std::string(css.empty() ? "" : " ") +
                "font-size: " + std::string(kFontSizes[static_cast<std::size_t>(style.size)]) + ";";
     }
-    const std::string families = FontFamilies(Utf8Of(style.face));
+    const std::string families =
+        style.face != base.face ? FontFamilies(Utf8Of(style.face)) : std::string();
     if (!families.empty()) {
         css += std::string(css.empty() ? "" : " ") + "font-family: " + families + ";";
     }
@@ -122,14 +122,15 @@ std::string FontStyle(const reader::TextStyle &style)
 class XhtmlText
 {
 public:
-    XhtmlText(const std::vector<std::string> &pictureFiles)
+    XhtmlText(const std::vector<std::string> &pictureFiles, const reader::TextStyle &base)
         : m_files(pictureFiles)
+        , m_base(base)
     {}
 
     std::string imageOf(const Run &run) const
     {
-        std::string out = "<img src=\"" + m_files[static_cast<std::size_t>(run.picture)] +
-                          "\" alt=\"\"";
+        std::string out =
+            "<img src=\"" + m_files[static_cast<std::size_t>(run.picture)] + "\" alt=\"\"";
         if (run.width >= 0) {
             out += " width=\"" + std::to_string(run.width) + "\"";
         }
@@ -155,7 +156,7 @@ public:
                     close.insert(0, end);
                 }
             };
-            const std::string font = FontStyle(run.style);
+            const std::string font = FontStyle(run.style, m_base);
             wrap(!font.empty(), "<span style=\"" + XmlEscaped(font) + "\">", "</span>");
             wrap(run.style.bold, "<strong>", "</strong>");
             wrap(run.style.italic, "<em>", "</em>");
@@ -186,6 +187,7 @@ public:
 
 private:
     const std::vector<std::string> &m_files;
+    const reader::TextStyle &m_base;
 };
 
 std::string PlainTitle(const std::vector<Line> &title)
@@ -238,10 +240,10 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
         pictureFiles.push_back("images/picture" + std::to_string(i + 1) + "." +
                                std::string(ExtensionOf(pictures[i].kind)));
     }
-    const XhtmlText text(pictureFiles);
+    const XhtmlText text(pictureFiles, model.baseStyle);
     const std::string title = XmlEscaped(metadata.title);
-    const std::string creator = XmlEscaped(metadata.author.empty() ? metadata.nickname
-                                                                   : metadata.author);
+    const std::string creator =
+        XmlEscaped(metadata.author.empty() ? metadata.nickname : metadata.author);
 
     // The first document opens with the header, and holds the text before
     // the first heading; every heading opens a document of its own.
@@ -298,17 +300,21 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
         XmlEscaped(stamp.program) + "\"/>\n</metadata>\n<manifest>\n" + manifest +
         "</manifest>\n<spine>\n" + spine + "</spine>\n</package>\n";
 
-    const std::string nav =
-        Document(metadata, title,
-                 "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + title + "</h1>\n<ol>\n" + toc +
-                     "</ol>\n</nav>\n");
+    const std::string nav = Document(metadata, title,
+                                     "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + title +
+                                         "</h1>\n<ol>\n" + toc + "</ol>\n</nav>\n");
 
     std::vector<EpubFile> files;
     files.push_back(EpubFile{"mimetype", "application/epub+zip"});
     files.push_back(EpubFile{"META-INF/container.xml", std::string(kContainer)});
     files.push_back(EpubFile{"OEBPS/content.opf", package});
     files.push_back(EpubFile{"OEBPS/nav.xhtml", nav});
-    files.push_back(EpubFile{"OEBPS/style.css", std::string(kStyleSheet)});
+    // The header's font is the book's: the whole body is drawn in it.
+    const reader::TextStyle noFont;
+    const std::string bodyFont = FontStyle(model.baseStyle, noFont);
+    files.push_back(EpubFile{"OEBPS/style.css", "body { margin: 0 5%;" +
+                                                    (bodyFont.empty() ? "" : " " + bodyFont) +
+                                                    " }\n" + std::string(kStyleSheet)});
     for (const Chapter &chapter : chapters) {
         files.push_back(
             EpubFile{"OEBPS/" + chapter.file, Document(metadata, chapter.label, chapter.body)});

@@ -202,8 +202,8 @@ std::string WriteFb2(const BookModel &model, const Metadata &metadata,
     out += "</body>\n";
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         out += "<binary id=\"" + ids[i] + "\" content-type=\"" +
-               std::string(MediaTypeOf(pictures[i].kind)) + "\">" +
-               Base64Lines(pictures[i].bytes) + "</binary>\n";
+               std::string(MediaTypeOf(pictures[i].kind)) + "\">" + Base64Lines(pictures[i].bytes) +
+               "</binary>\n";
     }
     out += "</FictionBook>\n";
     return out;

@@ -32,8 +32,7 @@ std::u16string_view SchemeOf(std::u16string_view source)
         if (c == u':') {
             return source.substr(0, i);
         }
-        if (!IsAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' &&
-            c != u'.') {
+        if (!IsAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.') {
             return {};
         }
     }

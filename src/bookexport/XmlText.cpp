@@ -128,9 +128,6 @@ std::string XmlEscaped(std::string_view utf8)
         case '"':
             out += "&quot;";
             break;
-        case '\'':
-            out += "&apos;";
-            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
                 break;

@@ -16,9 +16,10 @@ std::string Utf8Of(std::u16string_view text);
 // UTF-16 of UTF-8 text; nullopt when the bytes are not UTF-8.
 std::optional<std::u16string> Utf16OfUtf8(std::string_view utf8);
 
-// UTF-8 text made safe for XML character data and attribute values: the five
-// markup characters become references, and characters XML 1.0 forbids (the
-// C0 controls other than tab and line breaks, U+FFFE, U+FFFF) are dropped.
+// UTF-8 text made safe for XML character data and for attribute values in
+// double quotes: '&', '<', '>' and '"' become references, and characters
+// XML 1.0 forbids (the C0 controls other than tab and line breaks, U+FFFE,
+// U+FFFF) are dropped.
 std::string XmlEscaped(std::string_view utf8);
 
 // Both at once.

@@ -18,50 +18,51 @@ namespace {
 // The soname of the libzip whose <zip.h> the build compiled against.
 constexpr const char *kLibraryName = "libzip.so.4";
 
-template <typename Function> void Resolve(void *handle, const char *name, Function &function)
+template <typename Function>
+void Resolve(void *handle, const char *soname, const char *name, Function &function)
 {
     void *symbol = dlsym(handle, name);
     if (symbol == nullptr) {
-        throw ExportError(std::string("EPUB cannot be written: ") + kLibraryName + " lacks " +
-                          name + "; install the Debian package libzip4");
+        throw ExportError(std::string("EPUB cannot be written: ") + soname + " lacks " + name +
+                          "; install the Debian package libzip4");
     }
     // POSIX guarantees that a function's address survives the trip through
     // void *.
     function = reinterpret_cast<Function>(symbol);
 }
 
-ZipLibrary Load()
+} // namespace
+
+ZipLibrary LoadZipLibraryNamed(const char *soname)
 {
     // Kept for the process: libzip is never unloaded.
-    void *handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    void *handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char *why = dlerror();
-        throw ExportError(std::string("EPUB cannot be written without ") + kLibraryName +
+        throw ExportError(std::string("EPUB cannot be written without ") + soname +
                           " (install the Debian package libzip4)" +
                           (why != nullptr ? std::string(": ") + why : std::string()));
     }
     ZipLibrary library;
-    Resolve(handle, "zip_error_init", library.errorInit);
-    Resolve(handle, "zip_error_fini", library.errorFini);
-    Resolve(handle, "zip_error_strerror", library.errorText);
-    Resolve(handle, "zip_strerror", library.archiveErrorText);
-    Resolve(handle, "zip_source_buffer_create", library.sourceBufferCreate);
-    Resolve(handle, "zip_source_buffer", library.sourceBuffer);
-    Resolve(handle, "zip_source_keep", library.sourceKeep);
-    Resolve(handle, "zip_source_free", library.sourceFree);
-    Resolve(handle, "zip_source_open", library.sourceOpen);
-    Resolve(handle, "zip_source_stat", library.sourceStat);
-    Resolve(handle, "zip_source_read", library.sourceRead);
-    Resolve(handle, "zip_source_close", library.sourceClose);
-    Resolve(handle, "zip_open_from_source", library.openFromSource);
-    Resolve(handle, "zip_file_add", library.fileAdd);
-    Resolve(handle, "zip_set_file_compression", library.setFileCompression);
-    Resolve(handle, "zip_close", library.close);
-    Resolve(handle, "zip_discard", library.discard);
+    Resolve(handle, soname, "zip_error_init", library.errorInit);
+    Resolve(handle, soname, "zip_error_fini", library.errorFini);
+    Resolve(handle, soname, "zip_error_strerror", library.errorText);
+    Resolve(handle, soname, "zip_strerror", library.archiveErrorText);
+    Resolve(handle, soname, "zip_source_buffer_create", library.sourceBufferCreate);
+    Resolve(handle, soname, "zip_source_buffer", library.sourceBuffer);
+    Resolve(handle, soname, "zip_source_keep", library.sourceKeep);
+    Resolve(handle, soname, "zip_source_free", library.sourceFree);
+    Resolve(handle, soname, "zip_source_open", library.sourceOpen);
+    Resolve(handle, soname, "zip_source_stat", library.sourceStat);
+    Resolve(handle, soname, "zip_source_read", library.sourceRead);
+    Resolve(handle, soname, "zip_source_close", library.sourceClose);
+    Resolve(handle, soname, "zip_open_from_source", library.openFromSource);
+    Resolve(handle, soname, "zip_file_add", library.fileAdd);
+    Resolve(handle, soname, "zip_set_file_compression", library.setFileCompression);
+    Resolve(handle, soname, "zip_close", library.close);
+    Resolve(handle, soname, "zip_discard", library.discard);
     return library;
 }
-
-} // namespace
 
 const ZipLibrary &LoadZipLibrary()
 {
@@ -71,7 +72,7 @@ const ZipLibrary &LoadZipLibrary()
     // A failed load is tried again next time: the package may be installed
     // in between.
     if (!library) {
-        library = Load();
+        library = LoadZipLibraryNamed(kLibraryName);
     }
     return *library;
 }

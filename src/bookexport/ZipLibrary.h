@@ -36,4 +36,8 @@ struct ZipLibrary
 // ExportError naming the Debian package when it cannot be loaded.
 const ZipLibrary &LoadZipLibrary();
 
+// Loads the library of that soname afresh, as LoadZipLibrary() loads
+// "libzip.so.4"; for the message when it is missing.
+ZipLibrary LoadZipLibraryNamed(const char *soname);
+
 } // namespace bookexport

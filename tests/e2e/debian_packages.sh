@@ -47,6 +47,8 @@ echo "leafsmith-markup depends on: $(field "$tool" Depends)"
 
 tool_depends=$(field "$tool" Depends)
 grep -q 'libc6' <<<"$tool_depends" || fail "leafsmith-markup does not depend on the C library"
+# libzip is opened only when an EPUB is written: no link shows it.
+grep -q 'libzip4' <<<"$tool_depends" || fail "leafsmith-markup does not depend on libzip4 for EPUB"
 if grep -qiE 'qt|libx|xcb|libgl|libegl|wayland|libicu|glib' <<<"$tool_depends"; then
     fail "leafsmith-markup depends on a GUI library: $tool_depends"
 fi

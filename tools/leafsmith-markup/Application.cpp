@@ -7,6 +7,7 @@
 #include "CommandError.h"
 #include "Commands.h"
 #include "SourceDecoding.h"
+#include "ExportCommand.h"
 #include "Streams.h"
 #include "Usage.h"
 
@@ -91,6 +92,17 @@ int Execute(const GenerateRequest &request)
         StandardOutput output;
         GenerateBook(request, source, output);
     }
+    return kExitSuccess;
+}
+
+int Execute(const ExportRequest &request)
+{
+    SourceFile source(request.inputPath);
+    const std::string book = ExportBookFile(request, source, PictureFolderOf(request));
+    OutputFile output(request.outputPath);
+    output.open();
+    output.write(book);
+    output.finish();
     return kExitSuccess;
 }
 

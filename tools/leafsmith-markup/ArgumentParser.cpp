@@ -18,6 +18,9 @@ enum class OptionId
     Author,
     Input,
     Output,
+    Format,
+    Genre,
+    Lang,
     From,
 };
 
@@ -36,6 +39,9 @@ constexpr std::array kOptions{
     OptionDefinition{"--author", OptionId::Author, true},
     OptionDefinition{"--input", OptionId::Input, true},
     OptionDefinition{"--output", OptionId::Output, true},
+    OptionDefinition{"--format", OptionId::Format, true},
+    OptionDefinition{"--genre", OptionId::Genre, true},
+    OptionDefinition{"--lang", OptionId::Lang, true},
     OptionDefinition{"--from", OptionId::From, true},
 };
 
@@ -67,6 +73,9 @@ struct ScannedArguments
     std::optional<std::string> author;
     std::optional<std::string> input;
     std::optional<std::string> output;
+    std::optional<std::string> format;
+    std::optional<std::string> genre;
+    std::optional<std::string> lang;
     std::optional<std::string> from;
     std::vector<std::string> positionals;
     std::optional<std::string> error;
@@ -88,6 +97,12 @@ struct ScannedArguments
             return &input;
         case OptionId::Output:
             return &output;
+        case OptionId::Format:
+            return &format;
+        case OptionId::Genre:
+            return &genre;
+        case OptionId::Lang:
+            return &lang;
         case OptionId::From:
             return &from;
         default:
@@ -175,8 +190,16 @@ std::optional<InputEncoding> InputEncodingNamed(std::string_view name)
     return std::nullopt;
 }
 
+// Options of the export that no other command takes.
+bool HasExportOptions(const ScannedArguments &scanned)
+{
+    return scanned.format || scanned.genre || scanned.lang;
+}
+
 ParsedCommand MakeGenerate(ScannedArguments &scanned)
 {
+    if (HasExportOptions(scanned))
+        return UsageError{"generate takes none of --format, --genre, --lang"};
     if (scanned.positionals.size() > 1)
         return UsageError{"unexpected argument " + Quoted(scanned.positionals[1])};
     if (!scanned.title)
@@ -219,8 +242,10 @@ constexpr std::array kTags{
 
 ParsedCommand MakeTag(ScannedArguments &scanned)
 {
-    if (scanned.title || scanned.author || scanned.input || scanned.output || scanned.from)
-        return UsageError{"tag takes none of --title, --author, --input, --output, --from"};
+    if (scanned.title || scanned.author || scanned.input || scanned.output ||
+        HasExportOptions(scanned) || scanned.from)
+        return UsageError{"tag takes none of --title, --author, --input, --output, --format, "
+                          "--genre, --lang, --from"};
     if (scanned.positionals.size() < 2)
         return UsageError{"tag needs a kind: br, center, left, font or image"};
 
@@ -243,6 +268,37 @@ ParsedCommand MakeTag(ScannedArguments &scanned)
                       "; expected br, center, left, font or image"};
 }
 
+ParsedCommand MakeExport(ScannedArguments &scanned)
+{
+    if (scanned.positionals.size() > 1)
+        return UsageError{"unexpected argument " + Quoted(scanned.positionals[1])};
+    if (scanned.title || scanned.author || scanned.raw)
+        return UsageError{"export takes none of --title, --author, --raw: the book says them"};
+    if (!scanned.format)
+        return UsageError{"export needs --format fb2 or --format epub"};
+    ExportRequest request;
+    if (*scanned.format == "fb2")
+        request.format = BookFormat::Fb2;
+    else if (*scanned.format == "epub")
+        request.format = BookFormat::Epub;
+    else
+        return UsageError{"unknown format " + Quoted(*scanned.format) + "; expected fb2 or epub"};
+    if (!scanned.output)
+        return UsageError{"export needs --output"};
+    if (scanned.from) {
+        if (*scanned.from == "utf-8")
+            request.fromUtf8 = true;
+        else if (*scanned.from != "windows-1251")
+            return UsageError{"export reads a book --from utf-8 or windows-1251, not " +
+                              Quoted(*scanned.from)};
+    }
+    request.inputPath = std::move(scanned.input);
+    request.outputPath = std::move(*scanned.output);
+    request.genre = std::move(scanned.genre);
+    request.language = std::move(scanned.lang);
+    return request;
+}
+
 } // namespace
 
 ParsedCommand ParseArguments(std::span<const std::string_view> arguments)
@@ -262,6 +318,8 @@ ParsedCommand ParseArguments(std::span<const std::string_view> arguments)
         return MakeGenerate(scanned);
     if (command == "tag")
         return MakeTag(scanned);
+    if (command == "export")
+        return MakeExport(scanned);
     return UsageError{"unknown command " + Quoted(command)};
 }
 

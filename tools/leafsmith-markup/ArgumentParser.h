@@ -71,6 +71,27 @@ struct TagRequest
     bool operator==(const TagRequest &) const = default;
 };
 
+enum class BookFormat
+{
+    Fb2,
+    Epub,
+};
+
+struct ExportRequest
+{
+    BookFormat format = BookFormat::Fb2;
+    // Absent: standard input. The book file is written whole or not at all.
+    std::optional<std::string> inputPath;
+    std::string outputPath;
+    // Absent: the defaults of the export (a contemporary prose, Russian).
+    std::optional<std::string> genre;
+    std::optional<std::string> language;
+    // The book is UTF-8 instead of windows-1251, as Save writes it.
+    bool fromUtf8 = false;
+
+    bool operator==(const ExportRequest &) const = default;
+};
+
 // The command line cannot be understood; `message` says why (UTF-8).
 struct UsageError
 {
@@ -79,8 +100,8 @@ struct UsageError
     bool operator==(const UsageError &) const = default;
 };
 
-using ParsedCommand =
-    std::variant<HelpRequest, VersionRequest, GenerateRequest, TagRequest, UsageError>;
+using ParsedCommand = std::variant<HelpRequest, VersionRequest, GenerateRequest, TagRequest,
+                                   ExportRequest, UsageError>;
 
 // Parses the arguments that follow the program name. Options take the forms
 // "--name VALUE" and "--name=VALUE"; a lone "--" ends the options, so values

@@ -14,10 +14,13 @@ constexpr std::string_view kHelp =
     "       leafsmith-markup tag br|center|left [--raw]\n"
     "       leafsmith-markup tag font FACE SIZE COLOUR [--raw]\n"
     "       leafsmith-markup tag image FILE WIDTH HEIGHT [--raw]\n"
+    "       leafsmith-markup export --format fb2|epub [--input BOOK] --output FILE\n"
+    "                               [--genre G] [--lang L] [--from utf-8]\n"
     "       leafsmith-markup --help | --version\n"
     // The synopsis ends here; ShortUsage() shows only the part above.
     "\n"
-    "Turns a chapter into book markup, or prints one tag of it.\n"
+    "Turns a chapter into book markup, prints one tag of it, or exports a book as\n"
+    "FictionBook 2 or EPUB 3.\n"
     "\n"
     "Commands:\n"
     "  generate         write the book text: a centred header with the title, the\n"
@@ -27,6 +30,10 @@ constexpr std::string_view kHelp =
     "  tag left         print <DIV ALIGN=\"LEFT\">\n"
     "  tag font         print a FONT tag with the given face, size and colour\n"
     "  tag image        print an IMG tag with the given file, width and height\n"
+    "  export           write the book (as Save writes it) as an FB2 or EPUB file:\n"
+    "                   the title and the author from its first two lines, a\n"
+    "                   chapter for each short centred block, pictures embedded\n"
+    "                   (looked up from the book's folder)\n"
     "\n"
     "Options:\n"
     "  --title TITLE    title of the book (may be empty)\n"
@@ -42,7 +49,10 @@ constexpr std::string_view kHelp =
     "                   code page that reads as the likeliest Russian) and\n"
     "                   names it on standard error when it is not UTF-8. A\n"
     "                   source not in UTF-8 is read whole before the book is\n"
-    "                   written\n"
+    "                   written. export reads windows-1251, or utf-8 when named\n"
+    "  --format FORMAT  export as fb2 or epub\n"
+    "  --genre G        FictionBook genre code (default prose_contemporary)\n"
+    "  --lang L         language of the book (default ru)\n"
     "  --raw            take the title, the author, the source and tag values as\n"
     "                   windows-1251 bytes and pass the source's bytes unchanged;\n"
     "                   without it they are UTF-8, every line break of the source\n"
@@ -57,7 +67,8 @@ constexpr std::string_view kHelp =
     "the first line break, as in the window.\n"
     "Exit status: 0 success, 1 failure (nothing to process, unreadable input,\n"
     "input not in the encoding named or in none that auto finds, unwritable\n"
-    "output, text that windows-1251 cannot hold), 2 usage error.\n";
+    "output, text that windows-1251 cannot hold, a missing picture), 2 usage\n"
+    "error.\n";
 
 constexpr std::string_view kSynopsisEnd = "--help | --version\n";
 

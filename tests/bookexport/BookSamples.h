@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "ExportStamp.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Books as Generate writes them, and the programs that check exported files.
+namespace exporttest {
+
+// UTF-16 of UTF-8 source text.
+std::u16string U16(std::string_view utf8);
+
+// The whole book Generate makes of the title, the author and a body whose
+// lines end in CR LF: the header, then "<BR>" before every CR.
+std::u16string BookOf(std::string_view title, std::string_view author, std::string_view body);
+
+// A fixed stamp, so that whole files can be compared.
+bookexport::ExportStamp FixedStamp();
+
+// The folder of the test pictures (dot.png, dot.jpg, dot.gif, dot.svg).
+std::filesystem::path PictureFolder();
+
+// A new empty folder, removed with everything in it at the end.
+class ScratchFolder
+{
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    const std::filesystem::path &path() const { return m_path; }
+    std::filesystem::path write(const std::string &name, std::string_view bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string ReadFileBytes(const std::filesystem::path &path);
+
+// A program on PATH, or nullopt.
+std::optional<std::filesystem::path> FindProgram(const std::string &name);
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    // Standard output and standard error, in that order.
+    std::string out;
+    std::string err;
+};
+
+ProgramRun RunProgram(const std::vector<std::string> &arguments);
+
+// The command line that runs epubcheck: Debian's jar through java, or the
+// wrapper; empty when neither is installed.
+std::vector<std::string> EpubCheckCommand();
+
+} // namespace exporttest

@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+// The built program's export: a saved book in, an FB2 or EPUB file out, or
+// a message and no file.
+
+#include "ToolProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using tooltest::ReadBytes;
+using tooltest::RunTool;
+using tooltest::ToolRun;
+using tooltest::WriteBytes;
+
+// "Книга" and "Автор" in windows-1251, a book as Save writes it.
+const std::string kTitle = "\xCA\xED\xE8\xE3\xE0";
+const std::string kAuthor = "\xC0\xE2\xF2\xEE\xF0";
+const std::string kHeader =
+    "<DIV ALIGN=\"CENTER\"><FONT COLOR=\"000000\" SIZE=\"3\" FACE=\"Zovov Izude\" > \"<BR>" +
+    kTitle + "<BR><BR>\r\n" + kAuthor + "<BR><BR>\r\n";
+
+class ExportCommandTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    std::string path(const char *name) const
+    {
+        return m_folder.filePath(QString::fromUtf8(name)).toStdString();
+    }
+
+    void writePicture(const char *name) const
+    {
+        // The smallest PNG header is enough for the kind; the file is not
+        // drawn.
+        WriteBytes(QString::fromStdString(path(name)),
+                   std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(ExportCommandTest, WritesAFictionBookFromASavedBook)
+{
+    writePicture("pic.png");
+    const std::string book = kHeader + "<DIV ALIGN=\"LEFT\">\xD2\xE5\xEA\xF1\xF2<BR>\r\n"
+                                       "<IMG SRC=\"pic.png\">";
+    WriteBytes(QString::fromStdString(path("book.txt")), book);
+    const ToolRun run = RunTool({"export", "--format", "fb2", "--input", path("book.txt"),
+                                 "--output", path("book.fb2"), "--genre", "sf", "--lang", "uk"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string fb2 = ReadBytes(QString::fromStdString(path("book.fb2")));
+    // UTF-8: "Книга", "Автор", "Текст".
+    EXPECT_NE(fb2.find("<book-title>\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0</book-title>"),
+              std::string::npos)
+        << fb2;
+    EXPECT_NE(fb2.find("<last-name>\xD0\x90\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80</last-name>"),
+              std::string::npos);
+    EXPECT_NE(fb2.find("<p>\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82</p>"), std::string::npos);
+    EXPECT_NE(fb2.find("<genre>sf</genre>"), std::string::npos);
+    EXPECT_NE(fb2.find("<lang>uk</lang>"), std::string::npos);
+    EXPECT_NE(fb2.find("<binary id=\"picture1.png\" content-type=\"image/png\">"),
+              std::string::npos);
+}
+
+TEST_F(ExportCommandTest, WritesAnEpubFromUtf8OnStandardInputWithPicturesFromTheCurrentFolder)
+{
+    const std::string book = "<DIV ALIGN=\"CENTER\"> \"<BR>\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0"
+                             "<BR><BR>\r\nA<BR><BR>\r\n<DIV ALIGN=\"LEFT\">x";
+    const ToolRun run = RunTool(
+        {"export", "--format", "epub", "--from", "utf-8", "--output", path("book.epub")}, book);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string epub = ReadBytes(QString::fromStdString(path("book.epub")));
+    EXPECT_EQ(epub.substr(0, 2), "PK");
+    EXPECT_NE(epub.find("mimetypeapplication/epub+zip"), std::string::npos);
+}
+
+TEST_F(ExportCommandTest, AMissingPictureFailsNamingItAndWritesNothing)
+{
+    writePicture("here.png");
+    const std::string book = kHeader + "<IMG SRC=\"here.png\"><IMG SRC=\"gone.png\">";
+    WriteBytes(QString::fromStdString(path("book.txt")), book);
+    for (const char *format : {"fb2", "epub"}) {
+        const ToolRun run = RunTool({"export", "--format", format, "--input", path("book.txt"),
+                                     "--output", path("book.out")});
+        EXPECT_EQ(run.exitCode, 1) << format;
+        EXPECT_NE(run.err.find("\"gone.png\""), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("here.png"), std::string::npos) << run.err;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(path("book.out"))));
+    }
+    // Nothing but the book and the picture: no half-written file left.
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ExportCommandTest, AnUnknownGenreFailsAndKeepsTheOldFile)
+{
+    WriteBytes(QString::fromStdString(path("book.txt")), kHeader + "x");
+    WriteBytes(QString::fromStdString(path("book.fb2")), "old");
+    const ToolRun run = RunTool({"export", "--format", "fb2", "--input", path("book.txt"),
+                                 "--output", path("book.fb2"), "--genre", "novel"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("\"novel\""), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(QString::fromStdString(path("book.fb2"))), "old");
+}
+
+TEST_F(ExportCommandTest, BytesThatAreNotUtf8FailWithFromUtf8)
+{
+    const ToolRun run =
+        RunTool({"export", "--format", "fb2", "--from", "utf-8", "--output", path("book.fb2")},
+                kHeader + "x");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("not UTF-8"), std::string::npos) << run.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("book.fb2"))));
+}
+
+TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndTheShortUsage)
+{
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"export", "--output", path("b")},
+          std::vector<std::string>{"export", "--format", "odt", "--output", path("b")},
+          std::vector<std::string>{"export", "--format", "fb2"}}) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("export --format fb2|epub"), std::string::npos) << run.err;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(path("b"))));
+    }
+}
+
+} // namespace
