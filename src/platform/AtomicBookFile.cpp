@@ -249,7 +249,24 @@ void AtomicBookFile::write(std::string_view bytes)
         if (written <= 0)
             failWriting();
         bytes.remove_prefix(std::size_t(written));
+        m_written += written;
     }
+    startWriteback();
+}
+
+// A large book goes to the disk while the rest of it is still being made,
+// so that the one sync at the end waits for its last stretch alone. This
+// only starts the writing, as the system would later on its own: nothing is
+// promised until commit() has synced the file, and a failure here is met
+// again there.
+void AtomicBookFile::startWriteback()
+{
+    constexpr std::int64_t kStretch = std::int64_t{8} << 20;
+    if (m_written - m_writebackStarted < kStretch)
+        return;
+    ::sync_file_range(m_fd, m_writebackStarted, m_written - m_writebackStarted,
+                      SYNC_FILE_RANGE_WRITE);
+    m_writebackStarted = m_written;
 }
 
 // The unnamed file gets a name in the folder through its entry in /proc, as

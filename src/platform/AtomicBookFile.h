@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,6 +55,7 @@ public:
 
 private:
     [[noreturn]] void failWriting();
+    void startWriteback();
     [[noreturn]] void failNaming(int error);
     void discard();
     bool openUnnamed();
@@ -71,6 +73,10 @@ private:
     // The new file's name while it has one that is not the target's.
     std::string m_temporaryName;
     bool m_syncFolder = true;
+    // Bytes written so far, and how many of them the disk has been asked to
+    // take already.
+    std::int64_t m_written = 0;
+    std::int64_t m_writebackStarted = 0;
 };
 
 // The whole save: the file is created, written and committed.

@@ -6,8 +6,8 @@
 #include "ArgumentParser.h"
 #include "CommandError.h"
 #include "Commands.h"
-#include "SourceDecoding.h"
 #include "ExportCommand.h"
+#include "SourceDecoding.h"
 #include "Streams.h"
 #include "Usage.h"
 
