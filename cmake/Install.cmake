@@ -78,7 +78,9 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION "editors")
 # itself, and a Wayland session runs the program through XWayland. The
 # window does not run the command line; it only recommends it, so that an
 # upgrade from the one package of earlier versions keeps both programs.
-set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-translations-l10n")
+# The preview's EPUB export opens libzip only when it writes one, so no link
+# shows it either.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-translations-l10n, libzip4")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "leafsmith-markup")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME "leafsmith-markup")

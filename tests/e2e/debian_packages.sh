@@ -57,6 +57,8 @@ grep -q 'leafsmith (<<' <<<"$(field "$tool" Replaces)" \
 grep -q 'libqt6widgets6' <<<"$(field "$window" Depends)" || fail "leafsmith does not depend on Qt Widgets"
 grep -q 'qt6-translations-l10n' <<<"$(field "$window" Depends)" \
     || fail "leafsmith does not depend on Qt's translations"
+grep -q 'libzip4' <<<"$(field "$window" Depends)" \
+    || fail "leafsmith does not depend on libzip4 for the preview's EPUB export"
 
 tool_contents=$(contents "$tool")
 for file in ./usr/bin/leafsmith-markup ./usr/share/man/man1/leafsmith-markup.1.gz \
