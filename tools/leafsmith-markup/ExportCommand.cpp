@@ -17,20 +17,6 @@ namespace cli {
 
 namespace {
 
-std::string ReadWhole(ByteSource &source)
-{
-    std::string bytes;
-    constexpr std::size_t kSlice = std::size_t{256} << 10;
-    while (true) {
-        const std::size_t size = bytes.size();
-        bytes.resize(size + kSlice);
-        const std::size_t count = source.read(bytes.data() + size, kSlice);
-        bytes.resize(size + count);
-        if (count == 0)
-            return bytes;
-    }
-}
-
 std::u16string Utf16OfCp1251(std::string_view bytes)
 {
     const markup::Cp1251Table &table = markup::Cp1251();

@@ -12,24 +12,6 @@
 
 namespace cli {
 
-namespace {
-
-std::string ReadAll(ByteSource &source)
-{
-    constexpr std::size_t kSlice = std::size_t{256} << 10;
-    std::string bytes;
-    for (;;) {
-        const std::size_t size = bytes.size();
-        bytes.resize(size + kSlice);
-        const std::size_t count = source.read(bytes.data() + size, kSlice);
-        bytes.resize(size + count);
-        if (count == 0)
-            return bytes;
-    }
-}
-
-} // namespace
-
 bool NeedsDecoding(const std::optional<InputEncoding> &from)
 {
     return from && from->named != encodings::Encoding::Utf8;
@@ -37,7 +19,7 @@ bool NeedsDecoding(const std::optional<InputEncoding> &from)
 
 DecodedSource::DecodedSource(ByteSource &source, const InputEncoding &from)
 {
-    std::string bytes = ReadAll(source);
+    std::string bytes = ReadWhole(source);
     if (from.named) {
         std::optional<std::string> utf8 = encodings::DecodeAs(bytes, *from.named);
         if (!utf8) {

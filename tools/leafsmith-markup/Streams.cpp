@@ -193,6 +193,20 @@ void OutputFile::finish()
     }
 }
 
+std::string ReadWhole(ByteSource &source)
+{
+    constexpr std::size_t kSlice = std::size_t{256} << 10;
+    std::string bytes;
+    for (;;) {
+        const std::size_t size = bytes.size();
+        bytes.resize(size + kSlice);
+        const std::size_t count = source.read(bytes.data() + size, kSlice);
+        bytes.resize(size + count);
+        if (count == 0)
+            return bytes;
+    }
+}
+
 void WriteToStandardOutput(markup::TextView bytes)
 {
     OpenStandardOutput();

@@ -106,6 +106,10 @@ private:
     std::optional<platform::AtomicBookFile> m_writer;
 };
 
+// The whole of a source, for the readings that need all of it at once.
+// Throws CommandError.
+std::string ReadWhole(ByteSource &source);
+
 // For the short outputs: help, version, tags. Throws CommandError.
 void WriteToStandardOutput(markup::TextView bytes);
 
