@@ -519,9 +519,13 @@ void RunCase(benchmark::State &state, Case what, Chapter *chapter)
     }
     double peakMiB = 0;
     for (auto _ : state) {
-        // Every run writes a new file rather than truncating the last one.
+        // Every run writes a new file rather than truncating the last one,
+        // and starts with nothing of an earlier run still going to the disk:
+        // a gibibyte written before would otherwise slow whichever case
+        // comes next.
         state.PauseTiming();
         ::unlink(chapter->book().c_str());
+        ::sync();
         state.ResumeTiming();
         const Outcome outcome = Run(what, *chapter);
         if (!outcome.ok) {
@@ -561,6 +565,7 @@ void RunLoop(benchmark::State &state, bool tool, ChapterFolder *folder)
     for (auto _ : state) {
         state.PauseTiming();
         folder->clear();
+        ::sync();
         state.ResumeTiming();
         const std::optional<Started> started =
             Start({"sh", "-c", script, "sh", folder->path(), Tool()}, "/dev/null");
