@@ -148,21 +148,14 @@ public:
                 out += imageOf(run);
                 continue;
             }
-            std::string open;
-            std::string close;
-            const auto wrap = [&](bool on, const std::string &start, const std::string &end) {
-                if (on) {
-                    open += start;
-                    close.insert(0, end);
-                }
-            };
+            ElementNest nest;
             const std::string font = FontStyle(run.style, m_base);
-            wrap(!font.empty(), "<span style=\"" + XmlEscaped(font) + "\">", "</span>");
-            wrap(run.style.bold, "<strong>", "</strong>");
-            wrap(run.style.italic, "<em>", "</em>");
-            wrap(run.style.underline, "<u>", "</u>");
-            wrap(run.style.strikethrough, "<s>", "</s>");
-            out += open + XmlText(run.text) + close;
+            nest.add(!font.empty(), "<span style=\"" + XmlEscaped(font) + "\">", "</span>");
+            nest.add(run.style.bold, "<strong>", "</strong>");
+            nest.add(run.style.italic, "<em>", "</em>");
+            nest.add(run.style.underline, "<u>", "</u>");
+            nest.add(run.style.strikethrough, "<s>", "</s>");
+            out += nest.around(XmlText(run.text));
         }
         return out;
     }

@@ -90,19 +90,12 @@ public:
                 out += imageOf(run);
                 continue;
             }
-            std::string open;
-            std::string close;
-            const auto wrap = [&](bool on, const std::string &start, const std::string &end) {
-                if (on) {
-                    open += start;
-                    close.insert(0, end);
-                }
-            };
-            wrap(run.style.bold, "<strong>", "</strong>");
-            wrap(run.style.italic, "<emphasis>", "</emphasis>");
-            wrap(run.style.underline, "<style name=\"underline\">", "</style>");
-            wrap(run.style.strikethrough, "<style name=\"strikethrough\">", "</style>");
-            out += open + XmlText(run.text) + close;
+            ElementNest nest;
+            nest.add(run.style.bold, "<strong>", "</strong>");
+            nest.add(run.style.italic, "<emphasis>", "</emphasis>");
+            nest.add(run.style.underline, "<style name=\"underline\">", "</style>");
+            nest.add(run.style.strikethrough, "<style name=\"strikethrough\">", "</style>");
+            out += nest.around(XmlText(run.text));
         }
         return out;
     }

@@ -25,4 +25,24 @@ std::string XmlEscaped(std::string_view utf8);
 // Both at once.
 std::string XmlText(std::u16string_view text);
 
+// Elements nested around a run of text: each one added goes inside those
+// before it. Each format spells a run's styles in its own elements.
+class ElementNest
+{
+public:
+    void add(bool wanted, std::string_view start, std::string_view end)
+    {
+        if (wanted) {
+            m_starts += start;
+            m_ends.insert(0, end);
+        }
+    }
+
+    std::string around(const std::string &text) const { return m_starts + text + m_ends; }
+
+private:
+    std::string m_starts;
+    std::string m_ends;
+};
+
 } // namespace bookexport

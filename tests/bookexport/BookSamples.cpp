@@ -20,6 +20,18 @@ extern char **environ;
 
 namespace exporttest {
 
+std::string Crlf(std::string_view lines)
+{
+    std::string text;
+    for (const char c : lines) {
+        if (c == '\n') {
+            text += '\r';
+        }
+        text += c;
+    }
+    return text;
+}
+
 std::u16string U16(std::string_view utf8)
 {
     const std::optional<std::u16string> text = bookexport::Utf16OfUtf8(utf8);

@@ -14,6 +14,9 @@
 // Books as Generate writes them, and the programs that check exported files.
 namespace exporttest {
 
+// The lines with CR LF where they have LF.
+std::string Crlf(std::string_view lines);
+
 // UTF-16 of UTF-8 source text.
 std::u16string U16(std::string_view utf8);
 

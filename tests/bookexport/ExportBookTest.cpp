@@ -27,18 +27,6 @@ using bookexport::Format;
 using bookexport::Metadata;
 using bookexport::MetadataFromHeader;
 
-std::string Crlf(std::string_view lines)
-{
-    std::string text;
-    for (const char c : lines) {
-        if (c == '\n') {
-            text += '\r';
-        }
-        text += c;
-    }
-    return text;
-}
-
 std::string Fb2Of(const std::u16string &book, const Metadata &metadata)
 {
     return ExportBook(Format::Fb2, book, metadata, PictureFolder());

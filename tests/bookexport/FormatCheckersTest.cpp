@@ -64,18 +64,6 @@ const SampleBook kBooks[] = {
      {"Оглавление", "Автор", "Глава 1", "Глава 2"}},
 };
 
-std::string Crlf(std::string_view lines)
-{
-    std::string text;
-    for (const char c : lines) {
-        if (c == '\n') {
-            text += '\r';
-        }
-        text += c;
-    }
-    return text;
-}
-
 std::u16string BookFor(const SampleBook &sample)
 {
     return BookOf(sample.title, sample.author, Crlf(sample.body));
