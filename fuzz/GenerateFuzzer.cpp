@@ -70,7 +70,8 @@ struct Run
     void generate()
     {
         markup::GenerateJob job({title, author, source, output, progress, messages});
-        fakes::FakeDeadline deadline(bytesPerSlice);
+        // Stretches of half a slice, so that a slice can take more than one.
+        fakes::FakeDeadline deadline(bytesPerSlice, (bytesPerSlice + 1) / 2);
         if (job.start()) {
             while (job.isRunning()) {
                 deadline.newSlice();
@@ -120,10 +121,13 @@ void CheckBook(const Inputs &inputs, int bytesPerSlice)
     FUZZ_CHECK(run.output.bytes() == expected);
     FUZZ_CHECK(run.progress.min == 0);
     FUZZ_CHECK(run.progress.max == static_cast<std::int32_t>(length) - 1);
-    FUZZ_CHECK(run.progress.positions.size() == length);
-    for (std::size_t k = 0; k < run.progress.positions.size(); ++k) {
-        FUZZ_CHECK(run.progress.positions[k] == static_cast<std::int32_t>(k + 1));
+    // The bar moves once per stretch, by no more than a stretch, to the end.
+    std::int32_t last = 0;
+    for (const std::int32_t position : run.progress.positions) {
+        FUZZ_CHECK(position > last && position - last <= (bytesPerSlice + 1) / 2);
+        last = position;
     }
+    FUZZ_CHECK(last == static_cast<std::int32_t>(length));
     FUZZ_CHECK(run.slices == static_cast<int>((length + std::size_t(bytesPerSlice) - 1) /
                                               std::size_t(bytesPerSlice)));
 

@@ -64,11 +64,15 @@ public:
 
 // When a slice of a long run has had its share of time. Asked after every
 // byte, so an answer must cost next to nothing.
+// A slice's share of time, handed out in stretches of bytes: asking costs far
+// more than copying one byte, so a run asks once per stretch.
 class Deadline
 {
 public:
     virtual ~Deadline() = default;
-    virtual bool passed() = 0;
+    // How many more bytes may be copied before the next ask; none once the
+    // slice's time has passed.
+    virtual std::size_t allowance() = 0;
 };
 
 class MessageBox

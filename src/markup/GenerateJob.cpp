@@ -5,6 +5,7 @@
 
 #include "BookText.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -102,26 +103,47 @@ RunOutcome GenerateJob::copyUntil(Deadline &deadline, bool &ended)
         m_sourceRevision = revision;
         m_source = c.source.text();
     }
+    // A slice copies at least one byte, however little time it was given.
+    std::size_t allowed = std::max<std::size_t>(deadline.allowance(), 1);
     do {
-        const std::int32_t k = ++m_done;
-        c.progress.setPosition(k);
-        const auto offset = static_cast<std::size_t>(k - 1);
-        if (offset >= m_source.size()) {
+        const auto offset = static_cast<std::size_t>(m_done);
+        const std::size_t steps = std::min(allowed, static_cast<std::size_t>(m_length - m_done));
+        const std::size_t available = m_source.size() > offset ? m_source.size() - offset : 0;
+        const std::size_t copied = std::min(steps, available);
+        if (copied > 0) {
+            appendBody(m_source.substr(offset, copied));
+        }
+        m_done += static_cast<std::int32_t>(copied);
+        if (copied < steps) {
+            // The step past the source's end is taken, and ends the run.
+            c.progress.setPosition(++m_done);
             ended = true;
             return RunOutcome::SourceShrank;
         }
-        const char byte = m_source[offset];
-        if (byte == kCr) {
-            c.output.append(kBreakThenCrText);
-        } else {
-            c.output.append(m_source.substr(offset, 1));
-        }
-        if (k == m_length) {
+        c.progress.setPosition(m_done);
+        if (m_done == m_length) {
             ended = true;
             return RunOutcome::Finished;
         }
-    } while (!deadline.passed());
+    } while ((allowed = deadline.allowance()) > 0);
     return RunOutcome::Finished;
+}
+
+// The source's bytes as they are, but for a break tag in front of every CR.
+void GenerateJob::appendBody(TextView bytes)
+{
+    while (!bytes.empty()) {
+        const std::size_t cr = bytes.find(kCr);
+        if (cr == TextView::npos) {
+            m_controls.output.append(bytes);
+            return;
+        }
+        if (cr > 0) {
+            m_controls.output.append(bytes.substr(0, cr));
+        }
+        m_controls.output.append(kBreakThenCrText);
+        bytes.remove_prefix(cr + 1);
+    }
 }
 
 // Whatever went wrong, the user sees the one message; an empty source is the

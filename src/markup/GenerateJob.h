@@ -33,12 +33,13 @@ enum class RunOutcome
 
 // Generate as a job: start() takes the click's steps up to the header lines,
 // then each runSlice() copies source bytes until its deadline has passed, so
-// the caller hands control back to the user between slices. The output grows
-// byte by byte and the progress bar moves once per byte, as in a run that
-// handled input before every byte.
+// the caller hands control back to the user between slices. Within a slice
+// the output grows and the progress bar moves by stretches of bytes; no one
+// sees the difference from a run of one byte at a time, since the user gets
+// the controls only between slices.
 //
 // Between two slices the user may edit any control (an edit of the source
-// takes effect from the next byte), insert tags, save, or click Generate
+// takes effect from the next slice), insert tags, save, or click Generate
 // again: a newer start() supersedes the run going on, so the output is
 // always the work of exactly one run. A source that shrinks under a run ends
 // it where the source now ends.
@@ -60,6 +61,7 @@ public:
 
 private:
     RunOutcome copyUntil(Deadline &deadline, bool &ended);
+    void appendBody(TextView bytes);
     RunOutcome fail();
 
     GeneratorControls m_controls;

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -18,33 +19,32 @@ namespace {
 // How often a run that waits for a modal box looks whether it has closed.
 constexpr int kModalPollMilliseconds = 50;
 
-// The slice's share of time, read off the clock every so many bytes: reading
-// the clock costs more than copying one byte.
+// A slice's share of the source: the bytes the pacer gave it, handed out a
+// few kilobytes at a time, with half the target as a limit on the time of
+// the copying alone, should it ever be slow.
 class SliceDeadline final : public markup::Deadline
 {
 public:
-    explicit SliceDeadline(std::int64_t nanoseconds)
-        : m_nanoseconds(nanoseconds)
+    explicit SliceDeadline(std::size_t bytes)
+        : m_bytesLeft(bytes)
     {
         m_clock.start();
     }
 
-    bool passed() override
+    std::size_t allowance() override
     {
-        constexpr std::uint32_t kBytesPerClockCheck = 64;
-        if (++m_bytesSinceCheck < kBytesPerClockCheck) {
-            return false;
-        }
-        m_bytesSinceCheck = 0;
-        return m_clock.nsecsElapsed() >= m_nanoseconds;
+        constexpr std::size_t kBytesPerStretch = 4096;
+        constexpr std::int64_t kLongestCopying = SlicePacer::kTargetNanoseconds / 2;
+        if (m_clock.nsecsElapsed() >= kLongestCopying)
+            return 0;
+        const std::size_t stretch = std::min(m_bytesLeft, kBytesPerStretch);
+        m_bytesLeft -= stretch;
+        return stretch;
     }
-
-    std::int64_t elapsed() const { return m_clock.nsecsElapsed(); }
 
 private:
     QElapsedTimer m_clock;
-    std::int64_t m_nanoseconds;
-    std::uint32_t m_bytesSinceCheck = 0;
+    std::size_t m_bytesLeft;
 };
 
 } // namespace
@@ -91,13 +91,14 @@ void GenerateRunner::runSlice()
         m_timer.start(kModalPollMilliseconds);
         return;
     }
-    SliceDeadline deadline(m_pacer.sliceNanoseconds());
+    QElapsedTimer clock;
+    clock.start();
+    const std::int32_t lengthBefore = m_output.length();
+    SliceDeadline deadline(m_pacer.sliceBytes());
     const std::optional<markup::RunOutcome> outcome = m_job.runSlice(deadline);
-    const std::int64_t worked = deadline.elapsed();
-    QElapsedTimer flush;
-    flush.start();
     m_output.flushAppends();
-    m_pacer.measured(worked, flush.nsecsElapsed());
+    m_pacer.measured(std::size_t(std::max(0, m_output.length() - lengthBefore)),
+                     clock.nsecsElapsed());
 
     if (m_job.isRunning()) {
         m_timer.start(0);

@@ -7,23 +7,22 @@
 
 namespace windows {
 
-void SlicePacer::measured(std::int64_t worked, std::int64_t takenIn)
+void SlicePacer::measured(std::size_t bytes, std::int64_t nanoseconds)
 {
-    if (worked <= 0) {
+    // A slice cut short by the end of the run, or one the clock could not
+    // tell apart from nothing, says nothing of the next.
+    if (bytes == 0 || nanoseconds <= 0)
         return;
-    }
-    // What taking in cost for each nanosecond of copying sets the next
-    // slice: both together make the target. A slice at most doubles, so one
-    // cheap pass is no licence for a long slice.
-    const double takenInPerWork = double(takenIn) / double(worked);
-    const auto slice = std::int64_t(double(kTargetNanoseconds) / (1.0 + takenInPerWork));
-    m_sliceNanoseconds =
-        std::clamp(slice, kShortestSlice, std::min(kLongestSlice, 2 * m_sliceNanoseconds));
+    const double nanosecondsPerByte = double(nanoseconds) / double(bytes);
+    const auto fitting = std::size_t(double(kTargetNanoseconds) / nanosecondsPerByte);
+    // A slice grows at most fourfold, so one cheap pass is no licence for a
+    // long one.
+    m_sliceBytes = std::clamp(fitting, kFewestSliceBytes, 4 * m_sliceBytes);
 }
 
 void SlicePacer::restart()
 {
-    m_sliceNanoseconds = kShortestSlice;
+    m_sliceBytes = kFirstSliceBytes;
 }
 
 } // namespace windows

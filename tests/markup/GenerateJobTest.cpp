@@ -43,18 +43,20 @@ struct FakeWindow
     // run ends. `betweenSlices` gets the number of the slice about to run,
     // counted from 1; it may act as the user does.
     std::optional<RunOutcome> clickAndRun(int bytesPerSlice = 1,
-                                          const std::function<void(int slice)> &betweenSlices = {})
+                                          const std::function<void(int slice)> &betweenSlices = {},
+                                          int bytesPerAsk = 0)
     {
         if (!job.start()) {
             return RunOutcome::Failed;
         }
-        return runSlices(bytesPerSlice, betweenSlices);
+        return runSlices(bytesPerSlice, betweenSlices, bytesPerAsk);
     }
 
     std::optional<RunOutcome> runSlices(int bytesPerSlice,
-                                        const std::function<void(int slice)> &betweenSlices = {})
+                                        const std::function<void(int slice)> &betweenSlices = {},
+                                        int bytesPerAsk = 0)
     {
-        FakeDeadline deadline(bytesPerSlice);
+        FakeDeadline deadline(bytesPerSlice, bytesPerAsk);
         for (int slice = 1; job.isRunning(); ++slice) {
             if (betweenSlices) {
                 betweenSlices(slice);
@@ -93,13 +95,36 @@ class GenerateCasesTest : public testing::TestWithParam<BookCase>
 {
 };
 
+// The bar moves once per stretch of copying, by no more than the stretch, to
+// the last step.
+void ExpectStretchEnds(const std::vector<std::int32_t> &positions, std::int32_t length,
+                       int bytesPerAsk)
+{
+    ASSERT_FALSE(positions.empty());
+    std::int32_t last = 0;
+    for (const std::int32_t position : positions) {
+        EXPECT_GT(position, last);
+        EXPECT_LE(position - last, bytesPerAsk);
+        last = position;
+    }
+    EXPECT_EQ(last, length);
+}
+
 TEST_P(GenerateCasesTest, SlicedRunEqualsTheClosedForm)
 {
     const BookCase &c = GetParam();
-    for (const int bytesPerSlice : {1, 3, 1 << 20}) {
-        SCOPED_TRACE(bytesPerSlice);
+    struct Slicing
+    {
+        int bytesPerSlice;
+        int bytesPerAsk;
+    };
+    for (const Slicing slicing :
+         {Slicing{1, 1}, Slicing{3, 3}, Slicing{5, 2}, Slicing{1 << 20, 1 << 20}}) {
+        const int bytesPerSlice = slicing.bytesPerSlice;
+        SCOPED_TRACE(testing::Message()
+                     << bytesPerSlice << " a slice, " << slicing.bytesPerAsk << " an ask");
         FakeWindow window(c.title, c.author, c.source, "text of an earlier run");
-        EXPECT_EQ(window.clickAndRun(bytesPerSlice), RunOutcome::Finished);
+        EXPECT_EQ(window.clickAndRun(bytesPerSlice, {}, slicing.bytesPerAsk), RunOutcome::Finished);
 
         EXPECT_EQ(window.output.bytes(), c.expected);
         EXPECT_EQ(window.output.bytes(), markup::ComposeBookText(c.title, c.author, c.source));
@@ -108,7 +133,11 @@ TEST_P(GenerateCasesTest, SlicedRunEqualsTheClosedForm)
         const auto length = static_cast<std::int32_t>(c.source.size());
         EXPECT_EQ(window.progress.min, 0);
         EXPECT_EQ(window.progress.max, length - 1);
-        EXPECT_EQ(window.progress.positions, OneTo(length));
+        if (slicing.bytesPerAsk == 1) {
+            EXPECT_EQ(window.progress.positions, OneTo(length));
+        } else {
+            ExpectStretchEnds(window.progress.positions, length, slicing.bytesPerAsk);
+        }
         EXPECT_EQ(window.slices, (length + bytesPerSlice - 1) / bytesPerSlice);
         EXPECT_THAT(window.messages.shown, IsEmpty());
         EXPECT_FALSE(window.job.isRunning());
@@ -215,6 +244,22 @@ INSTANTIATE_TEST_SUITE_P(
         SourceEditCase{"ShrunkToPosition", "ab", "ab", 3, RunOutcome::SourceShrank},
         SourceEditCase{"ShrunkToNothing", "", "ab", 3, RunOutcome::SourceShrank}),
     CaseName());
+
+TEST(GenerateJobTest, ASourceShrunkInsideAStretchEndsWhereItNowEnds)
+{
+    FakeWindow window("", "", "ab\rdef");
+    const std::optional<RunOutcome> outcome = window.clickAndRun(4, [&](int slice) {
+        if (slice == 2) {
+            window.source.setText("ab\rdX");
+        }
+    });
+    EXPECT_EQ(outcome, RunOutcome::SourceShrank);
+
+    EXPECT_EQ(window.output.bytes(), markup::ComposeBookText("", "", "") + "ab<BR>\rdX");
+    // The first stretch ends at step 4; the second copies "X" as step 5,
+    // then takes step 6, past the end.
+    EXPECT_THAT(window.progress.positions, ElementsAre(4, 6));
+}
 
 TEST(GenerateJobTest, AppendsGoOnAtTheEndOfWhatTheOutputHolds)
 {

@@ -3,6 +3,7 @@
 
 #include "FakeControls.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -189,10 +190,12 @@ void FakeProgressBar::setPosition(std::int32_t value)
     }
 }
 
-bool FakeDeadline::passed()
+std::size_t FakeDeadline::allowance()
 {
-    enter("passed");
-    return ++m_asked >= m_bytesPerSlice;
+    enter("allowance");
+    const int granted = std::min(m_bytesPerAsk, m_bytesPerSlice - m_granted);
+    m_granted += granted;
+    return static_cast<std::size_t>(granted);
 }
 
 } // namespace fakes

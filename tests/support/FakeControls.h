@@ -125,21 +125,24 @@ public:
     std::vector<std::int32_t> positions;
 };
 
-// A slice's deadline that passes after a given number of bytes.
+// A slice's deadline that hands out a given number of bytes a slice, at most
+// `bytesPerAsk` of them at each ask (all at once when 0).
 class FakeDeadline : public markup::Deadline, public Faulty
 {
 public:
-    explicit FakeDeadline(int bytesPerSlice = 1)
+    explicit FakeDeadline(int bytesPerSlice = 1, int bytesPerAsk = 0)
         : m_bytesPerSlice(bytesPerSlice)
+        , m_bytesPerAsk(bytesPerAsk > 0 ? bytesPerAsk : bytesPerSlice)
     {}
-    bool passed() override;
+    std::size_t allowance() override;
 
-    // Bytes asked about in the slice under way; a new slice starts at 0.
-    void newSlice() { m_asked = 0; }
+    // A new slice starts with its whole share.
+    void newSlice() { m_granted = 0; }
 
 private:
     int m_bytesPerSlice;
-    int m_asked = 0;
+    int m_bytesPerAsk;
+    int m_granted = 0;
 };
 
 class FakeMessageBox : public markup::MessageBox
