@@ -311,6 +311,13 @@ void Memo::handleKey(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (emptiesALongText(*event)) {
+        if (event->matches(QKeySequence::Cut))
+            copy();
+        emptyAsOneStep();
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     if (text_entry::InsertsText(text)) {
         const QString typed = text_entry::Typed(text);
@@ -324,6 +331,34 @@ void Memo::handleKey(QKeyEvent *event)
         }
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+// Qt removes a selection block by block and records every block for undo:
+// for a whole book of a few megabytes, a pause of a tenth of a second. Above
+// this size a key that deletes the whole text empties the document at once.
+constexpr std::size_t kLongTextBytes = 1024 * 1024;
+
+bool Memo::emptiesALongText(const QKeyEvent &event) const
+{
+    if (m_undoPaused || m_mirror.bytes().size() < kLongTextBytes)
+        return false;
+    const QTextCursor cursor = textCursor();
+    if (cursor.selectionStart() != 0 || cursor.selectionEnd() != document()->characterCount() - 1)
+        return false;
+    return event.matches(QKeySequence::Delete) || event.matches(QKeySequence::Cut) ||
+           (event.key() == Qt::Key_Backspace && event.modifiers() == Qt::NoModifier);
+}
+
+// The whole text goes at once and one undo step brings it back. Qt keeps no
+// earlier step across a document emptied at once, so those go with it.
+void Memo::emptyAsOneStep()
+{
+    std::string before = m_mirror.bytes();
+    replaceWholeTextUnrecorded({});
+    document()->appendUndoItem(new WholeTextUndoStep(
+        *document(), [this](std::string &bytes) { swapWholeText(bytes); }, std::move(before),
+        WholeTextUndoStep::Redo::Kept));
+    ensureCursorVisible();
 }
 
 void Memo::inputMethodEvent(QInputMethodEvent *event)

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void copyThenPasteGivesBackTheSelectedBytes_data();
     void copyThenPasteGivesBackTheSelectedBytes();
     void cutThenPasteGivesBackTheText();
+    void aKeyThatDeletesALongWholeTextIsOneStepBack_data();
+    void aKeyThatDeletesALongWholeTextIsOneStepBack();
     void fileDropHandlerTurnsFilesIntoText();
     void contextMenuShowsTheMemosOwnActionsLast();
     void byteMirrorFollowsEveryEdit();
@@ -699,6 +701,57 @@ void MemoTest::cutThenPasteGivesBackTheText()
     QCOMPARE(Bytes(m_memo->text()), text.left(2) + text.mid(10));
     QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Bytes(m_memo->text()), text);
+}
+
+void MemoTest::aKeyThatDeletesALongWholeTextIsOneStepBack_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("copies");
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                            << true;
+}
+
+// A book of more than a megabyte, emptied by hand: the memo empties it at
+// once, and undo and redo swap the whole text byte for byte.
+void MemoTest::aKeyThatDeletesALongWholeTextIsOneStepBack()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, copies);
+    std::string book;
+    while (book.size() < 1100 * 1024)
+        book += "\xC3\xEB\xE0\xE2\xE0 one<BR>\r\n";
+    book += "lone\rmarks\nend";
+    m_memo->setText(book);
+    m_memo->insert(0, "Z");
+    const std::string full = "Z" + book;
+    QVERIFY(ShowActive(m_window.get()));
+    m_widget->setFocus();
+    QTest::keyClick(m_widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_widget, Qt::Key(key), modifiers);
+
+    QVERIFY(m_memo->text().empty());
+    QVERIFY(m_widget->document()->toRawText().isEmpty());
+    if (copies) {
+        const std::optional<std::string> copied =
+            platform::text_entry::MemoBytes(*QGuiApplication::clipboard()->mimeData());
+        QVERIFY(copied);
+        QCOMPARE(Bytes(*copied), Bytes(full));
+    }
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), Bytes(full));
+    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(full));
+    m_widget->redo();
+    QVERIFY(m_memo->text().empty());
+    m_widget->undo();
+    QCOMPARE(Bytes(m_memo->text()), Bytes(full));
+    // Typing goes on from the text brought back.
+    m_memo->setSelStart(0);
+    QTest::keyClick(m_widget, Qt::Key_Q);
+    QCOMPARE(Bytes(m_memo->text()), Bytes("q" + full));
 }
 
 void MemoTest::fileDropHandlerTurnsFilesIntoText()
