@@ -710,8 +710,7 @@ void MemoTest::aKeyThatDeletesALongWholeTextIsOneStepBack_data()
     QTest::addColumn<bool>("copies");
     QTest::newRow("Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers() << false;
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << false;
-    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier)
-                            << true;
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
 }
 
 // A book of more than a megabyte, emptied by hand: the memo empties it at
