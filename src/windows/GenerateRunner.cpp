@@ -20,8 +20,8 @@ namespace {
 constexpr int kModalPollMilliseconds = 50;
 
 // A slice's share of the source: the bytes the pacer gave it, handed out a
-// few kilobytes at a time, with half the target as a limit on the time of
-// the copying alone, should it ever be slow.
+// few kilobytes at a time, with half a pass as a limit on the time of the
+// copying alone, should it ever be slow.
 class SliceDeadline final : public markup::Deadline
 {
 public:
@@ -34,7 +34,7 @@ public:
     std::size_t allowance() override
     {
         constexpr std::size_t kBytesPerStretch = 4096;
-        constexpr std::int64_t kLongestCopying = SlicePacer::kTargetNanoseconds / 2;
+        constexpr std::int64_t kLongestCopying = SlicePacer::kPassNanoseconds / 2;
         if (m_clock.nsecsElapsed() >= kLongestCopying)
             return 0;
         const std::size_t stretch = std::min(m_bytesLeft, kBytesPerStretch);
@@ -64,6 +64,7 @@ GenerateRunner::GenerateRunner(const markup::GeneratorControls &controls, platfo
 void GenerateRunner::start()
 {
     m_pacer.restart();
+    m_sinceSlice.invalidate();
     if (m_job.start()) {
         m_timer.start(0);
         return;
@@ -88,9 +89,12 @@ void GenerateRunner::runSlice()
     }
     if (platform::Application::ModalOpen()) {
         m_pacer.restart();
+        m_sinceSlice.invalidate();
         m_timer.start(kModalPollMilliseconds);
         return;
     }
+    // What the pass did besides the last slice: painting, the preview.
+    const std::int64_t elsewhere = m_sinceSlice.isValid() ? m_sinceSlice.nsecsElapsed() : 0;
     QElapsedTimer clock;
     clock.start();
     const std::int32_t lengthBefore = m_output.length();
@@ -98,7 +102,8 @@ void GenerateRunner::runSlice()
     const std::optional<markup::RunOutcome> outcome = m_job.runSlice(deadline);
     m_output.flushAppends();
     m_pacer.measured(std::size_t(std::max(0, m_output.length() - lengthBefore)),
-                     clock.nsecsElapsed());
+                     clock.nsecsElapsed(), elsewhere);
+    m_sinceSlice.start();
 
     if (m_job.isRunning()) {
         m_timer.start(0);

@@ -6,6 +6,7 @@
 #include "GenerateJob.h"
 #include "SlicePacer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -45,6 +46,8 @@ private:
     Ended m_ended;
     QTimer m_timer;
     SlicePacer m_pacer;
+    // Runs from the end of a slice to the start of the next.
+    QElapsedTimer m_sinceSlice;
 };
 
 } // namespace windows

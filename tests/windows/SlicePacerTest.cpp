@@ -16,7 +16,7 @@ namespace {
 
 using windows::SlicePacer;
 
-constexpr std::int64_t kTarget = SlicePacer::kTargetNanoseconds;
+constexpr std::int64_t kTarget = SlicePacer::kPassNanoseconds;
 
 class SlicePacerTest : public QObject
 {
@@ -25,6 +25,8 @@ class SlicePacerTest : public QObject
 private Q_SLOTS:
     void nextSliceFollowsTheCostOfTheLast_data();
     void nextSliceFollowsTheCostOfTheLast();
+    void theRestOfThePassShortensTheSlice_data();
+    void theRestOfThePassShortensTheSlice();
     void aSliceThatSaysNothingChangesNothing();
     void restartForgetsWhatWasLearnt();
 };
@@ -50,6 +52,30 @@ void SlicePacerTest::nextSliceFollowsTheCostOfTheLast()
     const std::size_t first = pacer.sliceBytes();
     QVERIFY(first > 0);
     pacer.measured(first, std::int64_t(costPerTarget * double(kTarget)));
+    QCOMPARE(double(pacer.sliceBytes()) / double(first), expectedGrowth);
+}
+
+void SlicePacerTest::theRestOfThePassShortensTheSlice_data()
+{
+    QTest::addColumn<double>("elsewherePerTarget");
+    QTest::addColumn<double>("expectedGrowth");
+    // The last slice's bytes cost half the pass; painting and the preview
+    // took this share of it besides.
+    QTest::newRow("nothing else") << 0.0 << 2.0;
+    QTest::newRow("a quarter") << 0.25 << 1.5;
+    QTest::newRow("half") << 0.5 << 1.0;
+    // However busy the rest, a slice keeps a quarter of the pass.
+    QTest::newRow("all of it") << 1.0 << 0.5;
+    QTest::newRow("more than all") << 3.0 << 0.5;
+}
+
+void SlicePacerTest::theRestOfThePassShortensTheSlice()
+{
+    QFETCH(double, elsewherePerTarget);
+    QFETCH(double, expectedGrowth);
+    SlicePacer pacer;
+    const std::size_t first = pacer.sliceBytes();
+    pacer.measured(first, kTarget / 2, std::int64_t(elsewherePerTarget * double(kTarget)));
     QCOMPARE(double(pacer.sliceBytes()) / double(first), expectedGrowth);
 }
 
