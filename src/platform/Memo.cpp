@@ -272,11 +272,13 @@ void Memo::setFileDropHandler(FileDropHandler handler)
     m_fileDropHandler = std::move(handler);
 }
 
-// A paste or a drop: replaces the selection, one undo step, and leaves the
-// caret behind the new bytes.
+// A paste or a drop: replaces the selection, one undo step (two over a long
+// whole text, which goes first), and leaves the caret behind the new bytes.
 void Memo::insertAtSelection(std::string_view bytes)
 {
     flushAppends();
+    if (wholeLongTextSelected())
+        emptyAsOneStep();
     QTextCursor cursor = textCursor();
     if (bytes.empty() && !cursor.hasSelection())
         return;
@@ -301,6 +303,19 @@ void Memo::handleKey(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    if (wholeLongTextSelected()) {
+        if (deletesTheSelection(*event)) {
+            if (event->matches(QKeySequence::Cut))
+                copy();
+            emptyAsOneStep();
+            event->accept();
+            return;
+        }
+        // What is typed over it goes in as a step of its own.
+        if (text_entry::InsertsText(event->text()) ||
+            event->matches(QKeySequence::InsertLineSeparator))
+            emptyAsOneStep();
+    }
     // Shift+Enter would put a line separator into the text, which is no
     // character of the program's text; it breaks the line like Enter.
     if (event->matches(QKeySequence::InsertLineSeparator)) {
@@ -308,13 +323,6 @@ void Memo::handleKey(QKeyEvent *event)
         cursor.insertBlock();
         setTextCursor(cursor);
         ensureCursorVisible();
-        event->accept();
-        return;
-    }
-    if (emptiesALongText(*event)) {
-        if (event->matches(QKeySequence::Cut))
-            copy();
-        emptyAsOneStep();
         event->accept();
         return;
     }
@@ -335,16 +343,21 @@ void Memo::handleKey(QKeyEvent *event)
 
 // Qt removes a selection block by block and records every block for undo:
 // for a whole book of a few megabytes, a pause of a tenth of a second. Above
-// this size a key that deletes the whole text empties the document at once.
+// this size, an edit that replaces the whole text empties the document at
+// once first.
 constexpr std::size_t kLongTextBytes = 1024 * 1024;
 
-bool Memo::emptiesALongText(const QKeyEvent &event) const
+bool Memo::wholeLongTextSelected() const
 {
     if (m_undoPaused || m_mirror.bytes().size() < kLongTextBytes)
         return false;
     const QTextCursor cursor = textCursor();
-    if (cursor.selectionStart() != 0 || cursor.selectionEnd() != document()->characterCount() - 1)
-        return false;
+    return cursor.selectionStart() == 0 &&
+           cursor.selectionEnd() == document()->characterCount() - 1;
+}
+
+bool Memo::deletesTheSelection(const QKeyEvent &event)
+{
     return event.matches(QKeySequence::Delete) || event.matches(QKeySequence::Cut) ||
            (event.key() == Qt::Key_Backspace && event.modifiers() == Qt::NoModifier);
 }

@@ -115,7 +115,8 @@ private:
     void swapWholeText(std::string &bytes);
     void insertAtSelection(std::string_view bytes);
     void handleKey(QKeyEvent *event);
-    bool emptiesALongText(const QKeyEvent &event) const;
+    bool wholeLongTextSelected() const;
+    static bool deletesTheSelection(const QKeyEvent &event);
     void emptyAsOneStep();
     void handleDrop(const QMimeData &source);
     bool carriesFiles(const QMimeData &source) const;

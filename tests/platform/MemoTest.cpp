@@ -94,8 +94,8 @@ private Q_SLOTS:
     void copyThenPasteGivesBackTheSelectedBytes_data();
     void copyThenPasteGivesBackTheSelectedBytes();
     void cutThenPasteGivesBackTheText();
-    void aKeyThatDeletesALongWholeTextIsOneStepBack_data();
-    void aKeyThatDeletesALongWholeTextIsOneStepBack();
+    void editsOverALongWholeTextAreUndoneStepByStep_data();
+    void editsOverALongWholeTextAreUndoneStepByStep();
     void fileDropHandlerTurnsFilesIntoText();
     void contextMenuShowsTheMemosOwnActionsLast();
     void byteMirrorFollowsEveryEdit();
@@ -703,23 +703,34 @@ void MemoTest::cutThenPasteGivesBackTheText()
     QCOMPARE(Bytes(m_memo->text()), text);
 }
 
-void MemoTest::aKeyThatDeletesALongWholeTextIsOneStepBack_data()
+void MemoTest::editsOverALongWholeTextAreUndoneStepByStep_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QByteArray>("after");
     QTest::addColumn<bool>("copies");
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers() << false;
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << false;
-    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::ControlModifier) << true;
+    QTest::addColumn<int>("steps");
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+    // Deleting it is one step back; typing or pasting over it is the text
+    // emptied, then the new text, a step each.
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << QByteArray() << false << 1;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << QByteArray() << false << 1;
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << QByteArray() << true << 1;
+    QTest::newRow("typing") << int(Qt::Key_Q) << none << QByteArray("q") << false << 2;
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << QByteArray("pasted\r\n") << false << 2;
 }
 
-// A book of more than a megabyte, emptied by hand: the memo empties it at
-// once, and undo and redo swap the whole text byte for byte.
-void MemoTest::aKeyThatDeletesALongWholeTextIsOneStepBack()
+// A book of more than a megabyte, selected whole and deleted or typed over:
+// the memo empties it at once, and undo and redo swap the whole text back
+// and forth byte for byte.
+void MemoTest::editsOverALongWholeTextAreUndoneStepByStep()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QByteArray, after);
     QFETCH(bool, copies);
+    QFETCH(int, steps);
     std::string book;
     while (book.size() < 1100 * 1024)
         book += "\xC3\xEB\xE0\xE2\xE0 one<BR>\r\n";
@@ -727,30 +738,35 @@ void MemoTest::aKeyThatDeletesALongWholeTextIsOneStepBack()
     m_memo->setText(book);
     m_memo->insert(0, "Z");
     const std::string full = "Z" + book;
+    QGuiApplication::clipboard()->setMimeData(
+        platform::text_entry::MimeDataForBytes("pasted\r\n").release());
     QVERIFY(ShowActive(m_window.get()));
     m_widget->setFocus();
     QTest::keyClick(m_widget, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m_widget, Qt::Key(key), modifiers);
 
-    QVERIFY(m_memo->text().empty());
-    QVERIFY(m_widget->document()->toRawText().isEmpty());
+    QCOMPARE(Bytes(m_memo->text()), after);
+    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(Std(after)));
     if (copies) {
         const std::optional<std::string> copied =
             platform::text_entry::MemoBytes(*QGuiApplication::clipboard()->mimeData());
         QVERIFY(copied);
         QCOMPARE(Bytes(*copied), Bytes(full));
     }
-    m_widget->undo();
+    for (int step = 0; step < steps; ++step)
+        m_widget->undo();
     QCOMPARE(Bytes(m_memo->text()), Bytes(full));
     QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(full));
-    m_widget->redo();
-    QVERIFY(m_memo->text().empty());
-    m_widget->undo();
+    for (int step = 0; step < steps; ++step)
+        m_widget->redo();
+    QCOMPARE(Bytes(m_memo->text()), after);
+    for (int step = 0; step < steps; ++step)
+        m_widget->undo();
     QCOMPARE(Bytes(m_memo->text()), Bytes(full));
     // Typing goes on from the text brought back.
     m_memo->setSelStart(0);
-    QTest::keyClick(m_widget, Qt::Key_Q);
-    QCOMPARE(Bytes(m_memo->text()), Bytes("q" + full));
+    QTest::keyClick(m_widget, Qt::Key_W);
+    QCOMPARE(Bytes(m_memo->text()), Bytes("w" + full));
 }
 
 void MemoTest::fileDropHandlerTurnsFilesIntoText()
