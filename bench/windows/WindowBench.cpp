@@ -159,9 +159,10 @@ void BM_GenerateInWindow(benchmark::State &state)
     const auto *outputMemo = window.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
     const std::string book =
         markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source);
-    const std::string longBook = earlier == EarlierOutput::LongBook
-                                     ? markup::ComposeBookText("long", "book", BenchBookBody(16 * kMiB))
-                                     : std::string();
+    const std::string longBook =
+        earlier == EarlierOutput::LongBook
+            ? markup::ComposeBookText("long", "book", BenchBookBody(16 * kMiB))
+            : std::string();
     if (earlier == EarlierOutput::SameBook) {
         generate->click();
         WaitForGenerate(window);
@@ -200,7 +201,8 @@ void BM_GenerateInWindow(benchmark::State &state)
 // In a 4 MiB book, as a writer starts over on a chapter: select all and
 // delete, paste a chapter of range(1) KiB, then type 100 keys, one every
 // 20 ms. The longest time without handling input in each of the three, with
-// the preview closed (range(0) 0) or open (1).
+// the preview closed (range(0) 0) or open (1). With range(2) 1 the chapter is
+// pasted over the selected book, with no Delete before it.
 void BM_EmptyPasteThenType(benchmark::State &state)
 {
     BenchWindows windows;
@@ -208,9 +210,10 @@ void BM_EmptyPasteThenType(benchmark::State &state)
     if (state.range(0) != 0) {
         Form4->Show();
     }
-    const std::string book = markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(),
-                                                     BenchBookBody(4 * kMiB));
+    const std::string book =
+        markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), BenchBookBody(4 * kMiB));
     const std::string chapter = BenchBookBody(std::size_t(state.range(1)) * 1024);
+    const bool pasteOver = state.range(2) != 0;
     QPlainTextEdit *memo = &window.Memo2;
     const auto key = [memo](Qt::Key code, Qt::KeyboardModifiers modifiers, const QString &text) {
         QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
@@ -231,7 +234,8 @@ void BM_EmptyPasteThenType(benchmark::State &state)
         state.ResumeTiming();
         passes.start();
         key(Qt::Key_A, Qt::ControlModifier, {});
-        key(Qt::Key_Delete, Qt::NoModifier, {});
+        if (!pasteOver)
+            key(Qt::Key_Delete, Qt::NoModifier, {});
         QApplication::processEvents();
         emptyGapMs = std::max(emptyGapMs, Milliseconds(passes.stop()));
         QApplication::clipboard()->setMimeData(
@@ -262,7 +266,8 @@ void BM_EmptyPasteThenType(benchmark::State &state)
         state.SkipWithError(error.c_str());
         return;
     }
-    state.counters["empty_gap_ms"] = emptyGapMs;
+    if (!pasteOver)
+        state.counters["empty_gap_ms"] = emptyGapMs;
     state.counters["paste_gap_ms"] = pasteGapMs;
     state.counters["typing_gap_ms"] = typingGapMs;
 }
@@ -400,7 +405,7 @@ BENCHMARK(BM_GenerateInWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_EmptyPasteThenType)
-    ->ArgsProduct({{0, 1}, {64, 1024}})
+    ->ArgsProduct({{0, 1}, {64, 1024}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
