@@ -62,16 +62,14 @@ public:
     virtual void setPosition(std::int32_t value) = 0;
 };
 
-// When a slice of a long run has had its share of time. Asked after every
-// byte, so an answer must cost next to nothing.
-// A slice's share of time, handed out in stretches of bytes: asking costs far
-// more than copying one byte, so a run asks once per stretch.
+// A slice's share of a long run, handed out in stretches of bytes: asking
+// costs far more than copying one byte, so a run asks once per stretch.
 class Deadline
 {
 public:
     virtual ~Deadline() = default;
     // How many more bytes may be copied before the next ask; none once the
-    // slice's time has passed.
+    // slice has had its share.
     virtual std::size_t allowance() = 0;
 };
 
