@@ -47,10 +47,11 @@ BuildParameterTag(const TagRequest &request, const std::array<std::string_view, 
     return build(values[0], values[1], values[2]);
 }
 
-// A slice of the source: large enough that mapping it and writing what it
-// becomes cost little (a 64 MiB chapter went 15% faster than with 256 KiB),
-// small enough that the slice and the two parts of the book being made and
-// written stay within a few MiB.
+// A slice of the source: large enough that reading it and writing what it
+// becomes take few calls, small enough that the slice and the two parts of
+// the book being made and written stay within a few MiB. The program's
+// memory is touched once and then reused; on a virtual machine each first
+// touch of a page costs about as much as copying 40 KiB.
 constexpr std::size_t kSliceBytes = std::size_t{512} << 10;
 // The book goes out in writes of at least this much.
 constexpr std::size_t kWriteBytes = std::size_t{256} << 10;
@@ -183,17 +184,8 @@ void GenerateBook(const GenerateRequest &request, ByteSource &source, BookOutput
     BookBuffer book(output, Utf8Converter::MaxOutput(kSliceBytes));
     book.append(markup::ComposeBookText(title, author, {}));
     while (!part.empty()) {
-        char *end = nullptr;
-        try {
-            end = converter ? converter->convert(part, book.room())
-                            : AppendWithBreaks(part, book.room());
-        } catch (const CommandError &) {
-            // What the converter found may not be in the file at all.
-            source.confirm();
-            throw;
-        }
-        source.confirm();
-        book.grow(end);
+        book.grow(converter ? converter->convert(part, book.room())
+                            : AppendWithBreaks(part, book.room()));
         part = source.next(slice.get(), kSliceBytes);
     }
     if (converter)

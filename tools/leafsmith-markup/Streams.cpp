@@ -76,8 +76,6 @@ SourceFile::SourceFile(const std::optional<std::string> &path)
     if (S_ISREG(status.st_mode)) {
         const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
         m_expected = std::int64_t(status.st_size) - std::int64_t(position < 0 ? 0 : position);
-        // Windows start at multiples of the page size: from the start only.
-        m_mapped = position == 0;
     }
 }
 
@@ -113,41 +111,9 @@ std::string_view ByteSource::next(char *buffer, std::size_t capacity, std::size_
     return {buffer, size};
 }
 
-std::string_view SourceFile::next(char *buffer, std::size_t capacity, std::size_t wanted)
-{
-    if (m_mapped) {
-        const auto length =
-            static_cast<std::size_t>(std::min<std::int64_t>(*m_expected - m_read, capacity));
-        if (m_window.map(m_fd, m_read, length)) {
-            m_read += std::int64_t(length);
-            return m_window.bytes();
-        }
-        // Nothing mapped (a file system that cannot, no room for a map):
-        // read on from the same place.
-        m_mapped = false;
-        if (::lseek(m_fd, m_read, SEEK_SET) < 0)
-            fail(SystemWords(errno));
-    }
-    return ByteSource::next(buffer, capacity, wanted);
-}
-
-void SourceFile::confirm()
-{
-    if (m_window.cut())
-        failCutShort();
-}
-
 void SourceFile::failCutShort() const
 {
-    // A window past the end found it before read() could: the file is as
-    // long as it is now.
-    std::int64_t size = m_read;
-    struct stat status
-    {
-    };
-    if (m_mapped && ::fstat(m_fd, &status) == 0)
-        size = std::min<std::int64_t>(status.st_size, m_read);
-    fail("it ended after " + std::to_string(size) + " of its " + std::to_string(*m_expected) +
+    fail("it ended after " + std::to_string(m_read) + " of its " + std::to_string(*m_expected) +
          " bytes; it was cut short while it was read");
 }
 

@@ -6,7 +6,6 @@
 #include "Cp1251Text.h"
 
 #include "AtomicBookFile.h"
-#include "FileWindow.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,15 +25,10 @@ public:
     // Throws CommandError.
     virtual std::size_t read(char *buffer, std::size_t capacity) = 0;
 
-    // The next part of the source, up to `capacity` bytes and at least
-    // `wanted` unless the source ends first; empty only at the end. It is
-    // read into `buffer`, unless the source can show its bytes where they
-    // are. It stays valid until the next call. Throws CommandError.
-    virtual std::string_view next(char *buffer, std::size_t capacity, std::size_t wanted = 1);
-
-    // Throws CommandError when the part next() gave last is not what the
-    // source holds: asked after using the part, before passing it on.
-    virtual void confirm() {}
+    // The next part of the source, read into `buffer`: up to `capacity`
+    // bytes and at least `wanted` unless the source ends first; empty only
+    // at the end. Throws CommandError.
+    std::string_view next(char *buffer, std::size_t capacity, std::size_t wanted = 1);
 };
 
 class BookOutput
@@ -48,9 +42,12 @@ public:
     virtual void finish() = 0;
 };
 
-// A file, or standard input without a path. A regular file is read through
-// a FileWindow, anything else with read(); either way a file cut short while
-// it is read ends in an error, not in a signal.
+// A file, or standard input without a path, read with read() into the
+// caller's buffer. Mapping a large chapter instead saves the copy out of the
+// page cache, but every page mapped is a change to the page tables, and on a
+// virtual machine that costs more than the copy: a 64 MiB chapter took
+// twice as long mapped as read. A regular file that ends before the size it
+// had when it was opened is reported as cut short.
 class SourceFile : public ByteSource
 {
 public:
@@ -61,8 +58,6 @@ public:
     SourceFile &operator=(const SourceFile &) = delete;
 
     std::size_t read(char *buffer, std::size_t capacity) override;
-    std::string_view next(char *buffer, std::size_t capacity, std::size_t wanted) override;
-    void confirm() override;
 
 private:
     [[noreturn]] void fail(const std::string &why) const;
@@ -75,9 +70,6 @@ private:
     // all of it.
     std::optional<std::int64_t> m_expected;
     std::int64_t m_read = 0;
-    // A regular file read from its start is read through windows.
-    bool m_mapped = false;
-    FileWindow m_window;
 };
 
 // The book as it is made; a failure part-way leaves what was written.
