@@ -135,13 +135,15 @@ public:
     TForm4 &preview() { return *m_preview; }
 
     // Runs the event loop until the preview shows the whole book; returns
-    // how long that took.
+    // how long that took. One pass at a time, so that the end is seen in the
+    // pass it happens in: processEvents with a time limit goes on for all of
+    // it while events keep coming, as the gap watch's timer makes them.
     double settle()
     {
         QElapsedTimer clock;
         clock.start();
         while (m_preview->isVisible() && !m_preview->upToDate()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         return double(clock.nsecsElapsed()) / 1e6;
     }
@@ -224,7 +226,7 @@ void BM_Generate(benchmark::State &state)
         // The run goes on from the event loop after the click.
         windows.main().SpeedButton1Click();
         while (windows.main().Generating()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         run = double(clock.nsecsElapsed()) / 1e6;
         catchUp = windows.settle();

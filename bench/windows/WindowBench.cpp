@@ -122,11 +122,15 @@ Clock::duration SetPlainTextFloor(const std::string &book, QSize size)
     return Clock::now() - start;
 }
 
-// Runs the event loop until Generate's run has ended.
+// Runs the event loop until Generate's run has ended, one pass at a time, so
+// that the end is seen in the pass it happens in. (processEvents with a
+// time limit goes on for all of it while events keep coming, and the
+// benchmark's own 0 ms timer keeps them coming: every run would have been
+// taken to last up to 50 ms longer than it did.)
 void WaitForGenerate(TForm1 &window)
 {
     while (window.Generating()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
