@@ -13,10 +13,11 @@
 namespace cli {
 
 // Hands the book's parts to the output on a second thread, so that the next
-// part is made while the system takes in the last one. Making a part and
-// writing it cost about the same, so on two processors a large book takes
-// the time of the writing alone. One part is in flight at a time; a book
-// written in one part never starts the thread.
+// part is made while the system takes in the last one. How much that saves
+// depends on the processors: where two of them share their memory's
+// bandwidth closely, making a part takes twice as long while the other one
+// writes, and a 64 MiB book gained 7%. One part is in flight at a time; a
+// book written in one part never starts the thread.
 class WriteBehind
 {
 public:
