@@ -5,7 +5,6 @@
 
 #include "CommandError.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
