@@ -40,6 +40,35 @@ QString MissingPicturesMessage(const std::vector<std::u16string> &names)
     return QStringLiteral("Не найдены рисунки книги: %1").arg(quoted.join(QStringLiteral(", ")));
 }
 
+// The name the first export of a kind proposes: the book's title, in the
+// book's folder. A title may hold what a file name can't: a folder
+// separator becomes "_", a leading dot (a hidden file) goes, and a long
+// title is cut to what the file system takes with the extension.
+QString ProposedName(const QString &folder, const std::string &title, Format format)
+{
+    constexpr qsizetype kLongestNameBytes = 255;
+    const QString extension = QString::fromLatin1(ExtensionOf(format));
+    QString name = QString::fromStdString(title).simplified();
+    for (QChar &character : name) {
+        if (character == u'/' || character == u'\\' ||
+            character.category() == QChar::Other_Control) {
+            character = u'_';
+        }
+    }
+    while (name.startsWith(u'.')) {
+        name.remove(0, 1);
+    }
+    while (QFile::encodeName(name + extension).size() > kLongestNameBytes) {
+        // Whole characters only: a pair of surrogates goes together.
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+    }
+    name = name.trimmed();
+    if (name.isEmpty()) {
+        return {};
+    }
+    return QDir(folder).filePath(name + extension);
+}
+
 } // namespace
 
 BookExporter::BookExporter(QWidget *window, QPlainTextEdit *memo, const PreviewDocument &pictures)
@@ -120,7 +149,11 @@ void BookExporter::exportBook(Format format, const bookexport::Metadata &metadat
             QStringLiteral("Книга не сохранена: %1").arg(QString::fromUtf8(error.what())));
         return;
     }
-    SaveDialogBridge dialog(m_saveDialogs[IndexOf(format)]);
+    platform::SaveDialog &saveDialog = m_saveDialogs[IndexOf(format)];
+    if (saveDialog.fileName().isEmpty()) {
+        saveDialog.setFileName(ProposedName(m_pictures.bookFolder(), metadata.title, format));
+    }
+    SaveDialogBridge dialog(saveDialog);
     OverwriteQuestionBox question;
     BookFileWriter writer;
     markup::SaveFile(dialog, question, writer, bytes, ExtensionOf(format));

@@ -94,6 +94,9 @@ private Q_SLOTS:
     void anExistingFileIsReplacedOnlyAfterYes();
     void aMissingPictureIsNamedAndNothingIsWritten();
     void aFileThatCannotBeMadeShowsSavesMessage();
+    void theFirstExportProposesTheTitleAsItsName_data();
+    void theFirstExportProposesTheTitleAsItsName();
+    void laterExportsProposeTheNameLastChosen();
     void cancellingTheDetailsAsksForNoName();
     void genreAndLanguageStayForTheNextExport();
 
@@ -331,6 +334,54 @@ void ExportTest::aFileThatCannotBeMadeShowsSavesMessage()
     QVERIFY2(boxes.boxes()[0].text.startsWith(u"Cannot create file \"%1\". "_qs.arg(path)),
              qPrintable(boxes.boxes()[0].text));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void ExportTest::theFirstExportProposesTheTitleAsItsName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("as it is") << u"Другое название"_qs << u"Другое название.fb2"_qs;
+    QTest::newRow("spaces run together") << u"  Два   слова "_qs << u"Два слова.fb2"_qs;
+    QTest::newRow("folder separators") << u"Туда/обратно\\снова"_qs << u"Туда_обратно_снова.fb2"_qs;
+    QTest::newRow("no hidden file") << u"...и снова"_qs << u"и снова.fb2"_qs;
+    // 127 two-byte letters and ".fb2" would be 258 bytes: the name is cut
+    // to 125 letters, whole ones.
+    QTest::newRow("too long for a file name")
+        << QString(127, u'я') << QString(125, u'я') + u".fb2"_qs;
+}
+
+void ExportTest::theFirstExportProposesTheTitleAsItsName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, proposed);
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(std::nullopt);
+    windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    dialog->titleEdit()->setText(title);
+    OkButton(*dialog)->click();
+
+    QCOMPARE(saveDialog.proposedNames(), std::vector<QString>{m_folder.filePath(proposed)});
+    // Cancelled: nothing is written.
+    QVERIFY(QDir(m_folder.path()).isEmpty(QDir::Files | QDir::Hidden));
+}
+
+void ExportTest::laterExportsProposeTheNameLastChosen()
+{
+    SaveDialogStandIn saveDialog;
+    const QString chosen = m_folder.filePath(u"моя книга"_qs);
+    for (int exportNumber = 0; exportNumber < 2; ++exportNumber) {
+        // The second one is cancelled, before the question about the file
+        // the first one wrote.
+        saveDialog.willAnswer(exportNumber == 0 ? std::optional(chosen) : std::nullopt);
+        windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+        QVERIFY(dialog);
+        dialog->titleEdit()->setText(u"Название"_qs);
+        OkButton(*dialog)->click();
+    }
+    QCOMPARE(saveDialog.proposedNames(),
+             (std::vector<QString>{m_folder.filePath(u"Название.fb2"_qs), chosen}));
+    QVERIFY(QFile::exists(chosen + u".fb2"_qs));
 }
 
 void ExportTest::cancellingTheDetailsAsksForNoName()
