@@ -348,6 +348,10 @@ void ExportTest::theFirstExportProposesTheTitleAsItsName_data()
     // to 125 letters, whole ones.
     QTest::newRow("too long for a file name")
         << QString(127, u'я') << QString(125, u'я') + u".fb2"_qs;
+    // 64 four-byte characters, each a pair of surrogates, would be 260
+    // bytes: 62 of them stay, and no half of a pair.
+    QTest::newRow("cut between characters, not inside one")
+        << u"📖"_qs.repeated(64) << u"📖"_qs.repeated(62) + u".fb2"_qs;
 }
 
 void ExportTest::theFirstExportProposesTheTitleAsItsName()
