@@ -32,6 +32,11 @@ constexpr int kWatchIntervalMs = 200;
 constexpr qint64 kTypingPauseMs = 300;
 // How long one pass of reading may hold up input handling.
 constexpr std::chrono::milliseconds kReadBudget{4};
+// While the book still grows at its end (Generate writing it), the preview
+// takes less of each pass: Generate's own slice gets the rest, and what the
+// preview leaves it reads once the book stops growing.
+constexpr std::chrono::milliseconds kReadBudgetWhileGrowing{2};
+constexpr qint64 kGrowthPauseMs = 100;
 
 const QSize kStartSize(480, 600);
 
@@ -132,6 +137,8 @@ void TForm4::follow(QTextDocument *source)
                                   // an edit inside the book once the typing pauses.
                                   if (position + added < m_source->characterCount() - 1) {
                                       m_lastEditInside.start();
+                                  } else if (added > 0) {
+                                      m_lastGrowth.start();
                                   }
                               });
     m_renderer.sourceReplaced();
@@ -175,7 +182,8 @@ void TForm4::update()
         return;
     }
     const bool wasUpToDate = m_renderer.upToDate();
-    const bool done = m_renderer.render(*m_source, kReadBudget);
+    const bool growing = m_lastGrowth.isValid() && m_lastGrowth.elapsed() < kGrowthPauseMs;
+    const bool done = m_renderer.render(*m_source, growing ? kReadBudgetWhileGrowing : kReadBudget);
     if (!done) {
         m_readOn.start(0, this);
     }

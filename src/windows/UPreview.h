@@ -73,6 +73,8 @@ private:
     bool m_caretMoved = false;
     // Since the last edit inside the book (not at its end).
     QElapsedTimer m_lastEditInside;
+    // Since text was last added at the book's end.
+    QElapsedTimer m_lastGrowth;
 };
 
 extern TForm4 *Form4;
