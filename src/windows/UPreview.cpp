@@ -36,6 +36,8 @@ constexpr std::chrono::milliseconds kReadBudget{4};
 // takes less of each pass: Generate's own slice gets the rest, and what the
 // preview leaves it reads once the book stops growing.
 constexpr std::chrono::milliseconds kReadBudgetWhileGrowing{2};
+// The book counts as growing until nothing has been added at its end for
+// this long.
 constexpr qint64 kGrowthPauseMs = 100;
 
 const QSize kStartSize(480, 600);

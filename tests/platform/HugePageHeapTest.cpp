@@ -52,7 +52,7 @@ TEST(HugePageHeap, AddsItsSettingUnlessTheUserGaveOne)
     }
 }
 
-TEST(HugePageHeap, RestartsOnlyWhereTheKernelGivesHugePagesOnRequest)
+TEST(HugePageHeap, ReadsTheKernelAsGivingHugePagesOnRequestOnlyUnderMadvise)
 {
     struct KernelCase
     {
