@@ -1,0 +1,76 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "TextBuffer.h"
+#include "TextChange.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// How an edit groups with the one before it into undo steps, as a text box
+// groups them: characters typed one after another are one step, and so are
+// the bytes removed by a run of Backspace or Delete; anything else (a paste,
+// a drop, a tag, a cut) is a step of its own.
+enum class EditKind
+{
+    Typing,
+    Deleting,
+    Other,
+};
+
+// What endProgramEdit leaves to undo of the program's long edit.
+enum class ProgramStep
+{
+    // Nothing: the steps from before stay when the program made no edit.
+    None,
+    // One step back to the text from before; no way forward again.
+    UndoOnly,
+    // One step back, and its redo forward to the text as it stands.
+    UndoAndRedo,
+};
+
+// The undo and redo steps of one buffer. Every edit that should be undoable
+// goes through edit(); undo() and redo() edit the buffer back and forth.
+// An edit, undo or redo that throws leaves the buffer and the history as
+// they were.
+class UndoHistory
+{
+public:
+    explicit UndoHistory(TextBuffer &buffer);
+
+    // Edits the buffer and records the step, or adds it to the last step
+    // when it continues it (see EditKind). Returns the change made.
+    TextChange edit(std::size_t offset, std::size_t removed, std::string_view inserted,
+                    EditKind kind);
+    // The next edit starts a step of its own (the caret moved, the focus
+    // went elsewhere).
+    void closeGroup();
+
+    bool canUndo() const;
+    bool canRedo() const;
+    // The change made, or nothing when there was no step.
+    std::optional<TextChange> undo();
+    std::optional<TextChange> redo();
+    // Forgets every step (a whole new text).
+    void clear();
+
+    // A program's long edit of the whole text (a generated book) is one
+    // step, never a series: from beginProgramEdit on, the program edits the
+    // buffer directly and nothing is recorded, and no undo or redo is
+    // possible. The first change keeps the text as it was before it (a change
+    // of the whole text, as by TextBuffer::exchange, without a copy).
+    // endProgramEdit records the step asked for between the kept text and
+    // the text as it stands. When no change happened in between, the steps
+    // from before are kept as they were; otherwise they are dropped.
+    void beginProgramEdit();
+    void endProgramEdit(ProgramStep step);
+    bool inProgramEdit() const;
+};
+
+} // namespace text
