@@ -61,14 +61,16 @@ public:
     void clear();
 
     // A program's long edit of the whole text (a generated book) is one
-    // step, never a series: from beginProgramEdit on, the program edits the
-    // buffer directly and nothing is recorded, and no undo or redo is
-    // possible. The first change keeps the text as it was before it (a change
-    // of the whole text, as by TextBuffer::exchange, without a copy).
+    // step, never a series: from beginProgramEdit on, every edit goes
+    // through programEdit or programReplaceAll, nothing is recorded, and no
+    // undo or redo is possible. The first of them keeps the text as it was
+    // before it (taken without a copy when it replaces the whole text).
     // endProgramEdit records the step asked for between the kept text and
-    // the text as it stands. When no change happened in between, the steps
+    // the text as it stands. When no edit happened in between, the steps
     // from before are kept as they were; otherwise they are dropped.
     void beginProgramEdit();
+    TextChange programEdit(std::size_t offset, std::size_t removed, std::string_view inserted);
+    void programReplaceAll(std::string bytes);
     void endProgramEdit(ProgramStep step);
     bool inProgramEdit() const;
 };
