@@ -5,7 +5,6 @@
 
 #include "Application.h"
 #include "Cp1251.h"
-#include "HugePageHeap.h"
 #include "ProgramWindows.h"
 #include "UPagecraft.h"
 
@@ -64,7 +63,6 @@ int RunLeafsmith(QApplication &application)
 
 int main(int argc, char *argv[])
 {
-    platform::huge_page_heap::RestartWithHugePages(argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Leafsmith"));
     QApplication::setApplicationVersion(QStringLiteral(LEAFSMITH_VERSION));

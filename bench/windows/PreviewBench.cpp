@@ -16,7 +16,6 @@
 
 #include "BookText.h"
 #include "Bytes.h"
-#include "HugePageHeap.h"
 #include "ProgramWindows.h"
 #include "UPagecraft.h"
 #include "UPreview.h"
@@ -308,8 +307,6 @@ BENCHMARK(BM_Generate)
 
 int main(int argc, char *argv[])
 {
-    // As the program itself does, so that the heap is the program's.
-    platform::huge_page_heap::RestartWithHugePages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -11,7 +11,6 @@
 
 #include "BookText.h"
 #include "Bytes.h"
-#include "HugePageHeap.h"
 #include "ProgramWindows.h"
 #include "SpeedButton.h"
 #include "TextEntry.h"
@@ -428,8 +427,6 @@ BENCHMARK(BM_PeakMemoryGenerate)
 
 int main(int argc, char *argv[])
 {
-    // As the program itself does, so that the heap is the program's.
-    platform::huge_page_heap::RestartWithHugePages(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && std::strcmp(argv[1], "--peak-of") == 0) {
         return ReportPeakOfCase(argv[2], std::atoi(argv[3]), argc, argv);

@@ -116,27 +116,8 @@ def save_onto_the_proposed_name(session, main):
     return question
 
 
-def check_huge_page_heap(pid):
-    """Where the kernel gives huge pages only on request, the program has
-    started itself again, under the same pid, with the allocator's setting
-    for them; elsewhere it has left its environment alone."""
-    try:
-        with open("/sys/kernel/mm/transparent_hugepage/enabled") as modes:
-            on_request = "[madvise]" in modes.read()
-    except OSError:
-        on_request = False
-    with open(f"/proc/{pid}/environ", "rb") as environ:
-        variables = environ.read().split(b"\0")
-    tunables = [v for v in variables if v.startswith(b"GLIBC_TUNABLES=")]
-    asked = any(b"glibc.malloc.hugetlb=1" in v.split(b"=", 1)[1].split(b":") for v in tunables)
-    if asked != on_request:
-        raise AssertionError(f"huge pages only on request: {on_request}, "
-                             f"yet the program's GLIBC_TUNABLES are {tunables}")
-
-
 def run(session, folder):
     main = session.start_program(MAIN_TITLE)
-    check_huge_page_heap(session.app.pid)
     session.screenshot("started")
 
     session.click(main, *TITLE_EDIT)
