@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -493,6 +494,35 @@ void Reader::shift(Position from, Position delta)
             *place += delta;
         }
     }
+}
+
+template <typename Read>
+void Reader::inWindow(Position windowStart, std::vector<Piece> &out, Read read)
+{
+    constexpr Position kEverywhere = std::numeric_limits<Position>::min();
+    const std::size_t first = out.size();
+    shift(kEverywhere, -windowStart);
+    try {
+        read();
+    } catch (...) {
+        shift(kEverywhere, windowStart);
+        out.resize(first);
+        throw;
+    }
+    shift(kEverywhere, windowStart);
+    for (std::size_t i = first; i < out.size(); ++i) {
+        out[i].offset += windowStart;
+    }
+}
+
+void Reader::read(Utf16View window, Position windowStart, std::vector<Piece> &out)
+{
+    inWindow(windowStart, out, [&] { read(window, out); });
+}
+
+void Reader::finish(Utf16View window, Position windowStart, std::vector<Piece> &out)
+{
+    inWindow(windowStart, out, [&] { finish(window, out); });
 }
 
 void Reader::finish(Utf16View text, std::vector<Piece> &out)

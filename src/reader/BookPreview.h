@@ -158,6 +158,15 @@ public:
     // whole text, as read() was last given it.
     void finish(Utf16View text, std::vector<Piece> &out);
 
+    // The same, for a caller that keeps only the end of the text: `window`
+    // is the whole text from `windowStart` on, and windowStart is not past
+    // firstNeeded(). Offsets, the pieces' among them, stay those of the
+    // whole text.
+    void read(Utf16View window, Position windowStart, std::vector<Piece> &out);
+    void finish(Utf16View window, Position windowStart, std::vector<Piece> &out);
+    // Where the text starts that the reader may still look at: everything
+    // before it is decided.
+    Position firstNeeded() const { return m_heldFrom; }
     // Characters read so far, held-back ones included.
     Position consumed() const { return m_consumed; }
     // Characters read but not yet decided; they end at consumed().
@@ -223,6 +232,10 @@ private:
     // them (unless it is the end of the text), 0 for no reference, else the
     // end of the reference.
     Position endOfNumber(Utf16View text, bool atEnd);
+    // Runs `read` with every place of the reader counted from windowStart,
+    // and puts them and the new pieces' offsets back afterwards.
+    template <typename Read>
+    void inWindow(Position windowStart, std::vector<Piece> &out, Read read);
     void readText(Utf16View text, Position offset, std::vector<Piece> &out);
     // One character of text as the page shows it, from the source offset.
     void appendShown(char16_t c, Position offset, std::vector<Piece> &out);

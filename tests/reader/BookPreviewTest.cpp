@@ -69,6 +69,33 @@ std::vector<Piece> ReadInSlices(Utf16View text, const std::vector<std::size_t> &
     return pieces;
 }
 
+// The same, by a caller that keeps only what the reader may still look at:
+// the text from firstNeeded() on.
+std::vector<Piece> ReadInWindows(Utf16View text, const std::vector<std::size_t> &cuts)
+{
+    Reader reader;
+    std::vector<Piece> pieces;
+    const auto window = [&](std::size_t end) {
+        const auto start = std::size_t(reader.firstNeeded());
+        return text.substr(start, end - start);
+    };
+    for (const std::size_t cut : cuts) {
+        reader.read(window(cut), reader.firstNeeded(), pieces);
+    }
+    reader.read(window(text.size()), reader.firstNeeded(), pieces);
+    reader.finish(window(text.size()), reader.firstNeeded(), pieces);
+    return pieces;
+}
+
+std::vector<reader::Position> OffsetsOf(const std::vector<Piece> &pieces)
+{
+    std::vector<reader::Position> offsets;
+    for (const Piece &piece : pieces) {
+        offsets.push_back(piece.offset);
+    }
+    return offsets;
+}
+
 char Letter(Alignment alignment)
 {
     switch (alignment) {
@@ -177,6 +204,21 @@ TEST_P(ReadsLikeABrowser, InTwoSlicesAtEveryCut)
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         EXPECT_EQ(Dump(ReadInSlices(text, {cut})), c.shown) << "cut at " << cut;
     }
+}
+
+// A reader that sees only the text it may still need reads as one that sees
+// the whole: it never looks back before what it has decided.
+TEST_P(ReadsLikeABrowser, InWindowsAtEveryCut)
+{
+    const PreviewCase &c = GetParam();
+    const Utf16View text(c.markup);
+    const std::vector<Piece> whole = ReadInSlices(text, {});
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const std::vector<Piece> windowed = ReadInWindows(text, {cut});
+        EXPECT_EQ(Dump(windowed), c.shown) << "cut at " << cut;
+        EXPECT_EQ(OffsetsOf(windowed), OffsetsOf(ReadInSlices(text, {cut}))) << "cut at " << cut;
+    }
+    EXPECT_EQ(OffsetsOf(ReadInWindows(text, {})), OffsetsOf(whole));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,6 +345,7 @@ TEST(BookPreview, LongOpenConstructsInOneCharacterSlices)
     std::iota(cuts.begin(), cuts.end(), 0);
     const std::string whole = Dump(ReadAll(book));
     EXPECT_EQ(Dump(ReadInSlices(book, cuts)), whole);
+    EXPECT_EQ(Dump(ReadInWindows(book, cuts)), whole);
     EXPECT_EQ(whole.substr(0, 2), "{|");
     EXPECT_NE(whole.find("}abBc["), std::string::npos) << whole;
     EXPECT_NE(whole.find("text 5x-1]{"), std::string::npos) << whole;
