@@ -6,14 +6,15 @@
 #include "Application.h"
 #include "BookFile.h"
 #include "ExportDialog.h"
+#include "Cp1251Table.h"
 #include "MarkupBridge.h"
-#include "MemoText.h"
+#include "Memo.h"
 #include "PreviewDocument.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QTextDocument>
+
+#include <algorithm>
 
 namespace windows {
 
@@ -71,7 +72,7 @@ QString ProposedName(const QString &folder, const std::string &title, Format for
 
 } // namespace
 
-BookExporter::BookExporter(QWidget *window, QPlainTextEdit *memo, const PreviewDocument &pictures)
+BookExporter::BookExporter(QWidget *window, platform::Memo *memo, const PreviewDocument &pictures)
     : QObject(window)
     , m_window(window)
     , m_memo(memo)
@@ -85,15 +86,16 @@ BookExporter::~BookExporter()
     delete m_details;
 }
 
-std::u16string BookExporter::BookText(const QTextDocument &memo)
+std::u16string BookExporter::BookText(const platform::Memo &memo)
 {
-    // The memo's block breaks are the book's CR LF, and its marks the lone
-    // CR and LF that Save writes as they are.
-    QString text = memo.toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar(platform::memo_text::kLoneCrMark), u'\r');
-    text.replace(QChar(platform::memo_text::kLoneLfMark), u'\n');
-    return text.toStdU16String();
+    // The bytes Save writes, one character each, as the reader takes them.
+    const markup::Cp1251Table &table = markup::Cp1251();
+    const std::string_view bytes = memo.view();
+    std::u16string text(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), text.begin(), [&table](char byte) {
+        return table.characterFor(static_cast<unsigned char>(byte));
+    });
+    return text;
 }
 
 void BookExporter::start(Format format)
@@ -103,7 +105,7 @@ void BookExporter::start(Format format)
         m_details->activateWindow();
         return;
     }
-    bookexport::Metadata shown = bookexport::MetadataFromHeader(BookText(*m_memo->document()));
+    bookexport::Metadata shown = bookexport::MetadataFromHeader(BookText(*m_memo));
     if (!m_genre.empty()) {
         shown.genre = m_genre;
     }
@@ -137,7 +139,7 @@ void BookExporter::exportBook(Format format, const bookexport::Metadata &metadat
     // picture stops the export before a name is asked for.
     std::string bytes;
     try {
-        bytes = bookexport::ExportBook(format, BookText(*m_memo->document()), metadata,
+        bytes = bookexport::ExportBook(format, BookText(*m_memo), metadata,
                                        QFile::encodeName(m_pictures.bookFolder()).toStdString());
     } catch (const bookexport::PicturesMissing &missing) {
         platform::Application::ShowErrorBox(MissingPicturesMessage(missing.names()));

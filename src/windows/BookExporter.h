@@ -14,9 +14,11 @@
 #include <array>
 #include <string>
 
-class QPlainTextEdit;
-class QTextDocument;
 class QWidget;
+
+namespace platform {
+class Memo;
+}
 
 namespace windows {
 
@@ -34,7 +36,7 @@ class BookExporter : public QObject
 public:
     // `memo` holds the book; pictures are looked up in `pictures`' book
     // folder, as the preview finds them. All three outlive the exporter.
-    BookExporter(QWidget *window, QPlainTextEdit *memo, const PreviewDocument &pictures);
+    BookExporter(QWidget *window, platform::Memo *memo, const PreviewDocument &pictures);
     ~BookExporter() override;
 
     // Opens the book's details for this format; the rest follows when the
@@ -45,13 +47,13 @@ public:
     ExportDialog *detailsDialog() const { return m_details; }
 
     // The book's text as Save writes it, UTF-16 as the reader takes it.
-    static std::u16string BookText(const QTextDocument &memo);
+    static std::u16string BookText(const platform::Memo &memo);
 
 private:
     void exportBook(bookexport::Format format, const bookexport::Metadata &metadata);
 
     QWidget *m_window;
-    QPlainTextEdit *m_memo;
+    platform::Memo *m_memo;
     const PreviewDocument &m_pictures;
     QPointer<ExportDialog> m_details;
     // One save dialog per format, each with its filter and its last name.

@@ -4,11 +4,9 @@
 #include "GenerateRunner.h"
 
 #include "Application.h"
-#include "Memo.h"
-
-#include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -25,17 +23,17 @@ constexpr int kModalPollMilliseconds = 50;
 class SliceDeadline final : public markup::Deadline
 {
 public:
-    explicit SliceDeadline(std::size_t bytes)
-        : m_bytesLeft(bytes)
-    {
-        m_clock.start();
-    }
+    SliceDeadline(std::size_t bytes, const GenerateRunner::Clock &clock)
+        : m_clock(clock)
+        , m_started(clock())
+        , m_bytesLeft(bytes)
+    {}
 
     std::size_t allowance() override
     {
         constexpr std::size_t kBytesPerStretch = 4096;
         constexpr std::int64_t kLongestCopying = SlicePacer::kPassNanoseconds / 2;
-        if (m_clock.nsecsElapsed() >= kLongestCopying)
+        if (m_clock() - m_started >= kLongestCopying)
             return 0;
         const std::size_t stretch = std::min(m_bytesLeft, kBytesPerStretch);
         m_bytesLeft -= stretch;
@@ -43,17 +41,17 @@ public:
     }
 
 private:
-    QElapsedTimer m_clock;
+    const GenerateRunner::Clock &m_clock;
+    std::int64_t m_started;
     std::size_t m_bytesLeft;
 };
 
 } // namespace
 
-GenerateRunner::GenerateRunner(const markup::GeneratorControls &controls, platform::Memo &output,
-                               Ended ended)
+GenerateRunner::GenerateRunner(const markup::GeneratorControls &controls, Ended ended, Clock clock)
     : m_job(controls)
-    , m_output(output)
     , m_ended(std::move(ended))
+    , m_clock(std::move(clock))
 {
     // A timer of no interval fires once the events waiting have been handled.
     m_timer.setSingleShot(true);
@@ -61,10 +59,19 @@ GenerateRunner::GenerateRunner(const markup::GeneratorControls &controls, platfo
             [this] { platform::Application::Dispatch([this] { runSlice(); }); });
 }
 
+GenerateRunner::Clock GenerateRunner::SteadyClock()
+{
+    return [] {
+        return std::int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count());
+    };
+}
+
 void GenerateRunner::start()
 {
     m_pacer.restart();
-    m_sinceSlice.invalidate();
+    m_sliceEnded = -1;
     if (m_job.start()) {
         m_timer.start(0);
         return;
@@ -89,23 +96,22 @@ void GenerateRunner::runSlice()
     }
     if (platform::Application::ModalOpen()) {
         m_pacer.restart();
-        m_sinceSlice.invalidate();
+        m_sliceEnded = -1;
         m_timer.start(kModalPollMilliseconds);
         return;
     }
     // What the pass did besides the last slice: painting, the preview.
-    const std::int64_t elsewhere = m_sinceSlice.isValid() ? m_sinceSlice.nsecsElapsed() : 0;
-    QElapsedTimer clock;
-    clock.start();
-    const std::int32_t lengthBefore = m_output.length();
-    SliceDeadline deadline(m_pacer.sliceBytes());
+    const std::int64_t started = m_clock();
+    const std::int64_t elsewhere = m_sliceEnded >= 0 ? started - m_sliceEnded : 0;
+    // The pacer hands out source bytes, so it learns what a source byte
+    // costs: a run of empty lines writes three bytes of book for each.
+    const std::int32_t doneBefore = m_job.stepsDone();
+    SliceDeadline deadline(m_pacer.sliceBytes(), m_clock);
     const std::optional<markup::RunOutcome> outcome = m_job.runSlice(deadline);
-    m_output.flushAppends();
-    m_pacer.measured(std::size_t(std::max(0, m_output.length() - lengthBefore)),
-                     clock.nsecsElapsed(), elsewhere);
-    m_sinceSlice.start();
-
+    m_sliceEnded = m_clock();
     if (m_job.isRunning()) {
+        m_pacer.measured(std::size_t(std::max(0, m_job.stepsDone() - doneBefore)),
+                         m_sliceEnded - started, elsewhere);
         m_timer.start(0);
     } else if (outcome) {
         m_ended(*outcome);

@@ -6,30 +6,28 @@
 #include "GenerateJob.h"
 #include "SlicePacer.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
-
-namespace platform {
-class Memo;
-}
 
 namespace windows {
 
 // Runs Generate from the event loop: a click starts the job, and a timer
-// then runs it a slice at a time, each slice followed by the output memo
-// taking in what the slice appended. Between slices the event loop handles
-// the user's input and repaints, so the window answers within a few tens of
+// then runs it a slice at a time. Between slices the event loop handles the
+// user's input and repaints, so the window answers within a few tens of
 // milliseconds whatever the size of the book. While a modal box or dialog is
 // open, the run waits for it.
 class GenerateRunner final : public QObject
 {
 public:
     using Ended = std::function<void(markup::RunOutcome)>;
+    // Nanoseconds on a clock that only goes forward.
+    using Clock = std::function<std::int64_t()>;
 
-    GenerateRunner(const markup::GeneratorControls &controls, platform::Memo &output, Ended ended);
+    GenerateRunner(const markup::GeneratorControls &controls, Ended ended,
+                   Clock clock = SteadyClock());
 
     // A click of Generate: starts a run, in place of the one going on. A run
     // that fails at once ends here.
@@ -38,16 +36,18 @@ public:
     void cancel();
     bool isRunning() const { return m_job.isRunning(); }
 
+    static Clock SteadyClock();
+
 private:
     void runSlice();
 
     markup::GenerateJob m_job;
-    platform::Memo &m_output;
     Ended m_ended;
+    Clock m_clock;
     QTimer m_timer;
     SlicePacer m_pacer;
-    // Runs from the end of a slice to the start of the next.
-    QElapsedTimer m_sinceSlice;
+    // When the last slice ended; -1 before the first of a run.
+    std::int64_t m_sliceEnded = -1;
 };
 
 } // namespace windows

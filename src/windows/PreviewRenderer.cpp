@@ -3,8 +3,9 @@
 
 #include "PreviewRenderer.h"
 
-#include "MemoText.h"
+#include "Cp1251Table.h"
 #include "PreviewDocument.h"
+#include "TextBuffer.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -63,22 +64,20 @@ QTextBlockFormat BlockFormat(Qt::Alignment alignment)
     return format;
 }
 
-// The memo's text from `from` to `to`; its line breaks and the marks of lone
-// CR and LF are all line breaks of the markup, blanks to the reader.
-QString SourceText(const QTextDocument &source, qsizetype from, qsizetype to)
+// Appends the memo's bytes [from, to) as the reader reads them: one
+// character a byte, so that a place in the text is a byte of the memo.
+void AppendSource(const text::TextBuffer &source, qsizetype from, qsizetype to,
+                  reader::Utf16 &text)
 {
-    QTextCursor cursor(const_cast<QTextDocument *>(&source));
-    cursor.setPosition(int(from));
-    cursor.setPosition(int(to), QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    text.replace(QChar(platform::memo_text::kLoneCrMark), u'\r');
-    text.replace(QChar(platform::memo_text::kLoneLfMark), u'\n');
-    return text;
-}
-
-reader::Utf16View Utf16Of(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+    const markup::Cp1251Table &table = markup::Cp1251();
+    const std::size_t start = text.size();
+    text.resize(start + std::size_t(to - from));
+    char16_t *out = text.data() + start;
+    for (const std::string_view piece : source.pieces(std::size_t(from), std::size_t(to - from))) {
+        for (const char byte : piece) {
+            *out++ = table.characterFor(static_cast<unsigned char>(byte));
+        }
+    }
 }
 
 QString QStringOf(const reader::Utf16 &text)
@@ -120,11 +119,11 @@ void PreviewRenderer::sourceReplaced()
     m_change = Change{0, 0, -1};
 }
 
-bool PreviewRenderer::render(const QTextDocument &source, std::chrono::milliseconds budget)
+bool PreviewRenderer::render(const text::TextBuffer &source, std::chrono::milliseconds budget)
 {
     QElapsedTimer clock;
     clock.start();
-    const qsizetype length = source.characterCount() - 1;
+    const auto length = qsizetype(source.size());
     if (m_change) {
         takeChange(length);
         if (m_change) {
@@ -163,9 +162,10 @@ bool PreviewRenderer::render(const QTextDocument &source, std::chrono::milliseco
             if (!m_finished) {
                 // What the end of the text decides is shown, but reading goes
                 // on from before it when text is added.
+                refillWindow(source);
                 reader::Reader atTheEnd = m_reader;
                 m_pieces.clear();
-                atTheEnd.finish(m_text, m_pieces);
+                atTheEnd.finish(m_window, m_windowStart, m_pieces);
                 m_cursor.movePosition(QTextCursor::End);
                 apply(m_cursor, m_pieces, m_lineStarts);
                 m_finished = true;
@@ -196,7 +196,7 @@ void PreviewRenderer::takeChange(qsizetype length)
     }
 }
 
-bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t before,
+bool PreviewRenderer::repairInPlace(const text::TextBuffer &source, std::size_t before,
                                     const Change &change)
 {
     const Checkpoint &first = m_checkpoints[before];
@@ -204,19 +204,26 @@ bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t bef
         return false;
     }
     const qsizetype delta = change.newEnd - change.oldEnd;
-    // The text read takes the change; should the repair fail, the text is
-    // read again from the checkpoint, before the change.
-    m_text.replace(std::size_t(change.from), std::size_t(change.oldEnd - change.from),
-                   Utf16Of(SourceText(source, change.from, change.newEnd)));
-    reader::Reader reader = first.reader;
-    std::vector<Piece> pieces;
     std::size_t sync = before + 1;
     while (sync < m_checkpoints.size() && m_checkpoints[sync].fed < change.oldEnd) {
         ++sync;
     }
-    for (int tries = 0; sync < m_checkpoints.size() && tries < kRepairTries; ++tries, ++sync) {
+    const std::size_t lastTry = std::min(m_checkpoints.size(), sync + kRepairTries) - 1;
+    if (sync >= m_checkpoints.size()) {
+        return false;
+    }
+    // The changed text, from where the checkpoint's reader may look on to
+    // the last checkpoint it may come back into step at. Should the repair
+    // fail, the text is read again from the checkpoint, before the change.
+    reader::Reader reader = first.reader;
+    const qsizetype windowStart = reader.firstNeeded();
+    reader::Utf16 window;
+    AppendSource(source, windowStart, m_checkpoints[lastTry].fed + delta, window);
+    std::vector<Piece> pieces;
+    for (; sync <= lastTry; ++sync) {
         const qsizetype to = m_checkpoints[sync].fed + delta;
-        reader.read(reader::Utf16View(m_text).substr(0, std::size_t(to)), pieces);
+        reader.read(reader::Utf16View(window).substr(0, std::size_t(to - windowStart)), windowStart,
+                    pieces);
         if (!reader.sameStateAs(m_checkpoints[sync].reader, change.oldEnd)) {
             continue;
         }
@@ -254,6 +261,9 @@ bool PreviewRenderer::repairInPlace(const QTextDocument &source, std::size_t bef
         }
         m_fed += delta;
         m_reader.shift(change.oldEnd, delta);
+        // What the reader may look at again is read from the text anew.
+        m_windowStale = true;
+        refillWindow(source);
         return true;
     }
     return false;
@@ -264,7 +274,8 @@ void PreviewRenderer::readOnFrom(std::size_t checkpoint)
     const Checkpoint &from = m_checkpoints[checkpoint];
     m_reader = from.reader;
     m_fed = from.fed;
-    m_text.resize(std::size_t(from.fed));
+    // The window is filled again from the text before the next read.
+    m_windowStale = true;
     m_finished = false;
     m_lineStarts.resize(std::size_t(from.lines));
     // The preview past the checkpoint is cut away a step at a time.
@@ -272,16 +283,40 @@ void PreviewRenderer::readOnFrom(std::size_t checkpoint)
     m_checkpoints.erase(m_checkpoints.begin() + qsizetype(checkpoint) + 1, m_checkpoints.end());
 }
 
-void PreviewRenderer::readSlice(const QTextDocument &source, qsizetype length)
+void PreviewRenderer::readSlice(const text::TextBuffer &source, qsizetype length)
 {
     const qsizetype to = std::min(length, m_fed + kSlice);
+    refillWindow(source);
     m_pieces.clear();
-    m_text.append(Utf16Of(SourceText(source, m_fed, to)));
-    m_reader.read(m_text, m_pieces);
+    AppendSource(source, m_fed, to, m_window);
+    m_reader.read(m_window, m_windowStart, m_pieces);
     m_cursor.movePosition(QTextCursor::End);
     apply(m_cursor, m_pieces, m_lineStarts);
     m_fed = to;
+    trimWindow();
     keepCheckpoint();
+}
+
+void PreviewRenderer::refillWindow(const text::TextBuffer &source)
+{
+    if (!m_windowStale) {
+        return;
+    }
+    m_window.clear();
+    m_windowStart = m_reader.firstNeeded();
+    AppendSource(source, m_windowStart, m_fed, m_window);
+    m_windowStale = false;
+}
+
+void PreviewRenderer::trimWindow()
+{
+    // Cut only once the part let go of is as long as the part kept, so the
+    // window's bytes are moved a bounded number of times each.
+    const auto unneeded = std::size_t(m_reader.firstNeeded() - m_windowStart);
+    if (unneeded > kSlice && unneeded >= m_window.size() - unneeded) {
+        m_window.erase(0, unneeded);
+        m_windowStart += qsizetype(unneeded);
+    }
 }
 
 int PreviewRenderer::lineOf(qsizetype sourcePosition) const

@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
-class QTextDocument;
+namespace text {
+class TextBuffer;
+}
 
 namespace windows {
 
@@ -23,10 +25,11 @@ class PreviewDocument;
 // Shows a memo's book markup in a preview document, a slice at a time, and
 // re-renders only what a change needs.
 //
-// The renderer keeps the text it has read, as the reader reads it, and the
-// reader finds its undecided text there by position; so the reader's state
-// is small and kept at the end of every slice (a checkpoint), even inside a
-// comment or a quoted value that runs on to the end of the book. A
+// The reader finds its undecided text in the memo's buffer by position, so
+// its state is small and kept at the end of every slice (a checkpoint), even
+// inside a comment or a quoted value that runs on to the end of the book.
+// The renderer decodes only what the reader may still look at, from the
+// reader's firstNeeded() on, and never holds the whole book as text. A
 // change is read again from the checkpoint before it; as soon as the reader,
 // past the change, is in the same state as it was at a later checkpoint, the
 // rest of the preview still holds and only the part between is replaced.
@@ -44,23 +47,24 @@ class PreviewRenderer
 public:
     explicit PreviewRenderer(PreviewDocument &target);
 
-    // The memo's document changed as QTextDocument::contentsChange says.
+    // The memo's text changed: at position, `removed` bytes gave way to
+    // `added` bytes.
     void sourceChanged(qsizetype position, qsizetype removed, qsizetype added);
     // Everything is to be read again (another document, other pictures).
     void sourceReplaced();
 
-    // Works on until the preview shows all of the memo's document or the
-    // time is up. True when the preview is up to date.
-    bool render(const QTextDocument &source, std::chrono::milliseconds budget);
+    // Works on until the preview shows all of the memo's text or the time
+    // is up. True when the preview is up to date.
+    bool render(const text::TextBuffer &source, std::chrono::milliseconds budget);
 
     bool upToDate() const { return m_finished && !m_change && m_trimTo < 0; }
 
     // Where in the preview's document the line begins that shows the markup
-    // at this position of the memo's document.
+    // at this byte of the memo's text.
     int lineOf(qsizetype sourcePosition) const;
 
 private:
-    // Where a line's markup begins in the memo's document, and where the
+    // Where a line's markup begins in the memo's text, and where the
     // line begins in the preview's.
     struct LineStart
     {
@@ -87,9 +91,13 @@ private:
     };
 
     void takeChange(qsizetype length);
-    bool repairInPlace(const QTextDocument &source, std::size_t before, const Change &change);
+    bool repairInPlace(const text::TextBuffer &source, std::size_t before, const Change &change);
     void readOnFrom(std::size_t checkpoint);
-    void readSlice(const QTextDocument &source, qsizetype length);
+    void readSlice(const text::TextBuffer &source, qsizetype length);
+    // Decodes the window again when it went stale.
+    void refillWindow(const text::TextBuffer &source);
+    // Lets go of the window's start that the reader no longer needs.
+    void trimWindow();
     void apply(QTextCursor &cursor, const std::vector<reader::Piece> &pieces,
                std::vector<LineStart> &lineStarts);
     void breakLine(QTextCursor &cursor, Qt::Alignment alignment);
@@ -102,9 +110,12 @@ private:
     reader::Reader m_reader;
     // How much of the memo's text the preview shows (the text last read).
     qsizetype m_fed = 0;
-    // That text, its line break marks made line breaks: [0, m_fed) of what
-    // the reader reads.
-    reader::Utf16 m_text;
+    // The part of that text the reader may still look at, decoded:
+    // [m_windowStart, m_fed).
+    reader::Utf16 m_window;
+    qsizetype m_windowStart = 0;
+    // The window is to be decoded again before the next read.
+    bool m_windowStale = false;
     // The end was read: the preview shows the whole text.
     bool m_finished = false;
     std::optional<Change> m_change;

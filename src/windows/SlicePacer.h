@@ -8,10 +8,9 @@
 
 namespace windows {
 
-// How many bytes a slice of Generate may copy. After each slice the output
-// takes in what the slice appended, which costs far more than the copying
-// and grows with the bytes, not with the time the copying took; so a slice
-// is sized in bytes, from what the bytes of the last one cost altogether.
+// How many source bytes a slice of Generate may copy. A slice is sized in
+// bytes, from what the bytes of the last one cost altogether, rather than by
+// a clock read as it copies: asking the time costs more than copying a byte.
 // The rest of a pass of the event loop (painting, the preview reading the
 // book) shortens the slice, so that a whole pass stays near the target and
 // the window answers within a few tens of milliseconds whatever the size of
@@ -21,10 +20,13 @@ class SlicePacer
 public:
     static constexpr std::int64_t kPassNanoseconds = 24'000'000;
 
+    // However dear its bytes, a slice copies at least this many.
+    static constexpr std::size_t kFewestSliceBytes = 1024;
+
     std::size_t sliceBytes() const { return m_sliceBytes; }
-    // The last slice appended `bytes` to the output, and copying them and
-    // taking them in cost `nanoseconds`; the rest of the pass before it took
-    // `elsewhere`. That sets the next slice.
+    // The last slice took `bytes` of the source, which cost `nanoseconds`;
+    // the rest of the pass before it took `elsewhere`. That sets the next
+    // slice.
     void measured(std::size_t bytes, std::int64_t nanoseconds, std::int64_t elsewhere = 0);
     // Starts over with a short slice: until a slice has been measured,
     // nothing says what a byte costs the output.
@@ -32,7 +34,6 @@ public:
 
 private:
     static constexpr std::size_t kFirstSliceBytes = 64 * 1024;
-    static constexpr std::size_t kFewestSliceBytes = 1024;
     // However busy the rest of the pass, a slice gets this much of it.
     static constexpr std::int64_t kShortestSliceNanoseconds = kPassNanoseconds / 4;
 

@@ -51,7 +51,7 @@ TForm1::TForm1(QWidget *parent)
     , m_progress(ProgressBar1)
     , m_generate(markup::GeneratorControls{m_titleSource, m_authorSource, m_sourceMemo,
                                            m_outputMemo, m_progress, m_messages},
-                 Memo2, [this](markup::RunOutcome outcome) { GenerateEnded(outcome); })
+                 [this](markup::RunOutcome outcome) { GenerateEnded(outcome); })
 {
     setWindowTitle(platform::Application::Title());
     for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3}) {

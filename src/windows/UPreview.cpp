@@ -5,13 +5,14 @@
 
 #include "Application.h"
 #include "BookExporter.h"
+#include "Memo.h"
 #include "PreviewDocument.h"
+#include "TextBuffer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
@@ -53,7 +54,7 @@ QFont BrowserFont()
 
 } // namespace
 
-TForm4::TForm4(QWidget *owner, QPlainTextEdit *outputMemo)
+TForm4::TForm4(QWidget *owner, platform::Memo *outputMemo)
     : windows::ModelessWindow(owner)
     , m_memo(outputMemo)
     , m_browser(new QTextBrowser(this))
@@ -92,7 +93,7 @@ TForm4::TForm4(QWidget *owner, QPlainTextEdit *outputMemo)
         platform::Application::Dispatch([this] { m_exporter->start(bookexport::Format::Epub); });
     });
 
-    connect(m_memo, &QPlainTextEdit::cursorPositionChanged, this, [this] { m_caretMoved = true; });
+    connect(m_memo, &platform::Memo::cursorPositionChanged, this, [this] { m_caretMoved = true; });
 
     // Opened by F9 anywhere in the main window, and from the output memo's
     // context menu; the shortcut belongs to the main window, the entry to the
@@ -105,10 +106,17 @@ TForm4::TForm4(QWidget *owner, QPlainTextEdit *outputMemo)
     connect(entry, &QAction::triggered, this,
             [this] { platform::Application::Dispatch([this] { Show(); }); });
     m_memo->addAction(entry);
-    follow(m_memo->document());
+    m_sourceChanges = m_memo->buffer().subscribe([this](const text::TextChange &change) {
+        sourceChanged(change.offset, change.removed, change.inserted);
+    });
 }
 
-TForm4::~TForm4() = default;
+TForm4::~TForm4()
+{
+    if (m_memo) {
+        m_memo->buffer().unsubscribe(m_sourceChanges);
+    }
+}
 
 void TForm4::setBookFolder(const QString &folder)
 {
@@ -125,25 +133,19 @@ void TForm4::setBookFolder(const QString &folder)
 
 bool TForm4::upToDate() const
 {
-    return m_source == m_memo->document() && m_renderer.upToDate();
+    return m_renderer.upToDate();
 }
 
-void TForm4::follow(QTextDocument *source)
+void TForm4::sourceChanged(std::size_t position, std::size_t removed, std::size_t added)
 {
-    disconnect(m_sourceChanges);
-    m_source = source;
-    m_sourceChanges = connect(source, &QTextDocument::contentsChange, this,
-                              [this](int position, int removed, int added) {
-                                  m_renderer.sourceChanged(position, removed, added);
-                                  // Text added at the end (Generate) is shown at once;
-                                  // an edit inside the book once the typing pauses.
-                                  if (position + added < m_source->characterCount() - 1) {
-                                      m_lastEditInside.start();
-                                  } else if (added > 0) {
-                                      m_lastGrowth.start();
-                                  }
-                              });
-    m_renderer.sourceReplaced();
+    m_renderer.sourceChanged(qsizetype(position), qsizetype(removed), qsizetype(added));
+    // Text added at the end (Generate) is shown at once; an edit inside the
+    // book once the typing pauses.
+    if (position + added < m_memo->buffer().size()) {
+        m_lastEditInside.start();
+    } else if (added > 0) {
+        m_lastGrowth.start();
+    }
 }
 
 void TForm4::onShow()
@@ -174,10 +176,6 @@ void TForm4::timerEvent(QTimerEvent *event)
 
 void TForm4::update()
 {
-    // The memo may have been given another document (a whole new text).
-    if (m_source != m_memo->document()) {
-        follow(m_memo->document());
-    }
     if (m_lastEditInside.isValid() && m_lastEditInside.elapsed() < kTypingPauseMs) {
         // Re-rendering inside a large book moves every line after the edit;
         // done while the user types, it would hold up the typing.
@@ -185,7 +183,8 @@ void TForm4::update()
     }
     const bool wasUpToDate = m_renderer.upToDate();
     const bool growing = m_lastGrowth.isValid() && m_lastGrowth.elapsed() < kGrowthPauseMs;
-    const bool done = m_renderer.render(*m_source, growing ? kReadBudgetWhileGrowing : kReadBudget);
+    const bool done =
+        m_renderer.render(m_memo->buffer(), growing ? kReadBudgetWhileGrowing : kReadBudget);
     if (!done) {
         m_readOn.start(0, this);
     }
@@ -196,7 +195,7 @@ void TForm4::update()
 
 void TForm4::keepCaretInView()
 {
-    const int position = m_renderer.lineOf(m_memo->textCursor().position());
+    const int position = m_renderer.lineOf(m_memo->caretPosition());
     const QTextBlock block = m_document->findBlock(position);
     if (!block.isValid()) {
         return;

@@ -10,10 +10,14 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <cstdint>
+
 class QAction;
-class QPlainTextEdit;
 class QTextBrowser;
-class QTextDocument;
+
+namespace platform {
+class Memo;
+}
 
 namespace windows {
 class BookExporter;
@@ -29,7 +33,7 @@ class TForm4 : public windows::ModelessWindow
 
 public:
     // `outputMemo` is the memo whose markup is shown; it belongs to the owner.
-    TForm4(QWidget *owner, QPlainTextEdit *outputMemo);
+    TForm4(QWidget *owner, platform::Memo *outputMemo);
     ~TForm4() override;
 
     // Relative picture names are looked up in this folder: the folder of the
@@ -50,11 +54,12 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    void follow(QTextDocument *source);
+    void sourceChanged(std::size_t position, std::size_t removed, std::size_t added);
     void update();
     void keepCaretInView();
 
-    QPlainTextEdit *m_memo;
+    // The memo may go first when the main window closes.
+    QPointer<platform::Memo> m_memo;
     QTextBrowser *m_browser;
     // Owned by the browser, which shows it.
     windows::PreviewDocument *m_document;
@@ -63,8 +68,7 @@ private:
     windows::BookExporter *m_exporter;
     QAction *m_fb2Action;
     QAction *m_epubAction;
-    QPointer<QTextDocument> m_source;
-    QMetaObject::Connection m_sourceChanges;
+    std::uint64_t m_sourceChanges;
     // Looks for changes about every 200 ms while the window is open.
     QBasicTimer m_watch;
     // Reads on soon, between two passes of input handling, while a large

@@ -5,6 +5,7 @@
 // name for every edit, memo and picture-only button, names in the tag dialog
 // that follow its changing captions, and Tab reaching every edit and button.
 
+#include "Memo.h"
 #include "Application.h"
 #include "ProgramWindows.h"
 #include "SpeedButton.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -85,8 +85,8 @@ private Q_SLOTS:
         const Named boxes[] = {
             {Find<QLineEdit>(window, "Edit1"), u"Название", "Label1"},
             {Find<QLineEdit>(window, "Edit2"), u"Автор", "Label2"},
-            {Find<QPlainTextEdit>(window, "Memo1"), u"Текст", "Label3"},
-            {Find<QPlainTextEdit>(window, "Memo2"), u"Разметка книги", nullptr},
+            {Find<platform::Memo>(window, "Memo1"), u"Текст", "Label3"},
+            {Find<platform::Memo>(window, "Memo2"), u"Разметка книги", nullptr},
         };
         for (const Named &box : boxes) {
             QCOMPARE(AccessibleText(box.box, QAccessible::Name), QString::fromUtf16(box.name));

@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QUrl>
 
 #include <memory>
@@ -213,7 +212,7 @@ void FileDropTest::aFileNoEncodingReadsInsertsNothingInEitherMemo()
     DropFiles(memo, 2, {chapter, picture});
 
     QCOMPARE(memo.text(), "kept"s);
-    QVERIFY(!memo.document()->isUndoAvailable());
+    QVERIFY(!memo.isUndoAvailable());
     QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
     QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Error);
     QVERIFY2(boxes.boxes()[0].text.startsWith(

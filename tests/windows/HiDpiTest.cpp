@@ -6,6 +6,7 @@
 // stretched from the design size, and every control must keep its place and
 // size in device-independent pixels.
 
+#include "Memo.h"
 #include "QtTestRun.h"
 #include "SpeedButton.h"
 #include "TestSupport.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -211,8 +211,8 @@ void HiDpiTest::mainWindowKeepsItsLayout()
         QCOMPARE(Find<platform::SpeedButton>(window, name)->geometry(), QRect(left, 17, 32, 32));
         left += 32;
     }
-    QTRY_COMPARE(Find<QPlainTextEdit>(window, "Memo2")->geometry(), QRect(416, 48, 547, 457));
-    QCOMPARE(Find<QPlainTextEdit>(window, "Memo1")->geometry(), QRect(8, 80, 369, 425));
+    QTRY_COMPARE(Find<platform::Memo>(window, "Memo2")->geometry(), QRect(416, 48, 547, 457));
+    QCOMPARE(Find<platform::Memo>(window, "Memo1")->geometry(), QRect(8, 80, 369, 425));
     QCOMPARE(Find<platform::SpeedButton>(window, "SpeedButton1")->geometry(),
              QRect(380, 0, 35, 505));
     QCOMPARE(Find<QProgressBar>(window, "ProgressBar1")->geometry(), QRect(0, 508, 963, 17));

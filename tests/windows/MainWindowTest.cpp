@@ -8,7 +8,6 @@
 #include "WindowsFixture.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -83,8 +82,8 @@ void MainWindowTest::opensWithItsDesignContents()
     QCOMPARE(Find<QLineEdit>(window, "Edit1")->selectedText(), QStringLiteral("Моя книга"));
 
     // Tab walks title, author, source, output; the toolbar never takes it.
-    QWidget *expected[] = {Find<QLineEdit>(window, "Edit2"), Find<QPlainTextEdit>(window, "Memo1"),
-                           Find<QPlainTextEdit>(window, "Memo2"), Find<QLineEdit>(window, "Edit1")};
+    QWidget *expected[] = {Find<QLineEdit>(window, "Edit2"), Find<platform::Memo>(window, "Memo1"),
+                           Find<platform::Memo>(window, "Memo2"), Find<QLineEdit>(window, "Edit1")};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -129,8 +128,8 @@ void MainWindowTest::layoutFollowsTheClientArea()
     showAndWait(window);
     window.resize(size);
 
-    auto *output = Find<QPlainTextEdit>(window, "Memo2");
-    auto *source = Find<QPlainTextEdit>(window, "Memo1");
+    auto *output = Find<platform::Memo>(window, "Memo2");
+    auto *source = Find<platform::Memo>(window, "Memo1");
     auto *generate = Find<platform::SpeedButton>(window, "SpeedButton1");
     auto *progress = Find<QProgressBar>(window, "ProgressBar1");
     QTRY_COMPARE(window.size(), size);
@@ -147,7 +146,7 @@ void MainWindowTest::maximiseThenRestoreKeepsTheTallestButton()
     TForm1 &window = windows.main();
     showAndWait(window);
     auto *generate = Find<platform::SpeedButton>(window, "SpeedButton1");
-    auto *output = Find<QPlainTextEdit>(window, "Memo2");
+    auto *output = Find<platform::Memo>(window, "Memo2");
 
     window.showMaximized();
     QTRY_VERIFY(window.height() > 525);
@@ -235,9 +234,9 @@ void MainWindowTest::generateCarriesALoneCrAndAnUnwritableCharacterTypedIn()
     window.Edit1.setText("T");
     window.Edit2.setText("A");
     window.Memo1.setText("a\rb");
-    auto *source = Find<QPlainTextEdit>(window, "Memo1");
+    auto *source = Find<platform::Memo>(window, "Memo1");
     source->setFocus();
-    source->moveCursor(QTextCursor::End);
+    source->setSelStart(source->length());
     // U+4E2D has no windows-1251 byte: it enters the memo as '?'.
     TypeText(source, QStringLiteral("\u4E2Dя"));
     QCOMPARE(window.Memo1.text(), "a\rb?"s + Cp1251("я"));
@@ -348,7 +347,7 @@ void MainWindowTest::tagButtonsLeaveTheFocusInTheSourceMemo()
     window.Memo2.setText("0123456789");
     window.Memo2.setSelStart(5);
     window.Memo2.setSelLength(4);
-    auto *source = Find<QPlainTextEdit>(window, "Memo1");
+    auto *source = Find<platform::Memo>(window, "Memo1");
     source->setFocus();
     QTest::keyClicks(source, QStringLiteral("abc"));
 
@@ -373,7 +372,7 @@ void MainWindowTest::insertionIsUndoneLikeTyping()
     window.SpeedButton2Click();
     QCOMPARE(window.Memo2.text(), "a<BR>b\r\ncd"s);
 
-    Find<QPlainTextEdit>(window, "Memo2")->undo();
+    Find<platform::Memo>(window, "Memo2")->undo();
 
     QCOMPARE(window.Memo2.text(), "ab\r\ncd"s);
 }

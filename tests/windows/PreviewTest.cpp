@@ -6,6 +6,7 @@
 
 #include "PreviewDocument.h"
 #include "PreviewRenderer.h"
+#include "Memo.h"
 #include "MemoFileDrop.h"
 #include "SpeedButton.h"
 #include "TestSupport.h"
@@ -20,7 +21,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -536,7 +536,7 @@ void PreviewTest::changesAnywhereShowAsAFreshPreviewWould()
         }
     }
     showBook(book);
-    QPlainTextEdit *memo = &m_windows->main().Memo2;
+    platform::Memo *memo = &m_windows->main().Memo2;
     QRandomGenerator random(20261216);
     const char *const insertions[] = {"<BR>",
                                       "<",
@@ -552,16 +552,13 @@ void PreviewTest::changesAnywhereShowAsAFreshPreviewWould()
                                       "<I>",
                                       "</U>"};
     for (int edit = 0; edit < 25; ++edit) {
-        QTextCursor cursor(memo->document());
-        const int length = memo->document()->characterCount() - 1;
-        cursor.setPosition(random.bounded(length + 1));
+        const std::int32_t length = memo->length();
+        const auto at = std::int32_t(random.bounded(length + 1));
         if (random.bounded(3) == 0) {
-            cursor.setPosition(std::min(length, cursor.position() + int(random.bounded(12))),
-                               QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
+            memo->setSelection(at, std::min(length, at + std::int32_t(random.bounded(12))));
+            QTest::keyClick(memo, Qt::Key_Delete);
         } else {
-            cursor.insertText(
-                QString::fromLatin1(insertions[random.bounded(int(std::size(insertions)))]));
+            memo->insert(at, insertions[random.bounded(int(std::size(insertions)))]);
         }
         QTRY_VERIFY(m_preview->upToDate());
     }
@@ -684,7 +681,7 @@ void PreviewTest::f9AndTheOutputMemosEntryOpenIt()
 {
     TForm1 &window = m_windows->main();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QPlainTextEdit *source = Find<QPlainTextEdit>(window, "Memo1");
+    platform::Memo *source = Find<platform::Memo>(window, "Memo1");
     source->setFocus();
     QVERIFY(m_preview->isHidden());
     QTest::keyClick(source, Qt::Key_F9);
@@ -748,7 +745,7 @@ void PreviewTest::aFileDroppedOntoTheSourceMemoInsertsItsText()
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), QUrl::fromLocalFile(path).toEncoded() + "\r\n");
     QWidget *viewport = window.Memo1.viewport();
-    const QPointF at = window.Memo1.cursorRect(window.Memo1.textCursor()).center();
+    const QPointF at = window.Memo1.cursorRect().center();
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

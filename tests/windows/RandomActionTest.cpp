@@ -13,7 +13,7 @@
 #include "BookText.h"
 #include "Cp1251.h"
 #include "MarkupBridge.h"
-#include "MemoText.h"
+#include "TextBuffer.h"
 #include "SpeedButton.h"
 #include "Tags.h"
 #include "TestSupport.h"
@@ -32,12 +32,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -84,34 +82,6 @@ int ActionsFromEnvironment()
 }
 
 // What a string looks like in the log: short, control characters visible.
-// A memo document's text as bytes, read with Qt's own windows-1251 codec: the
-// line breaks and the marks of lone CR and LF as their bytes, runs of other
-// characters through the codec.
-std::string IndependentlyRead(const QString &rawText)
-{
-    QStringEncoder codec("windows-1251");
-    std::string bytes;
-    qsizetype runStart = 0;
-    const auto flushRun = [&](qsizetype end) {
-        const QByteArray run = codec.encode(QStringView(rawText).mid(runStart, end - runStart));
-        bytes.append(run.constData(), std::size_t(run.size()));
-    };
-    for (qsizetype i = 0; i < rawText.size(); ++i) {
-        const char16_t c = rawText[i].unicode();
-        const char *structural = c == u'\u2029'                          ? "\r\n"
-                                 : c == platform::memo_text::kLoneCrMark ? "\r"
-                                 : c == platform::memo_text::kLoneLfMark ? "\n"
-                                                                         : nullptr;
-        if (structural) {
-            flushRun(i);
-            bytes.append(structural);
-            runStart = i + 1;
-        }
-    }
-    flushRun(rawText.size());
-    return bytes;
-}
-
 QString Shown(const QString &text)
 {
     QString shown = text.left(40);
@@ -1216,39 +1186,31 @@ private:
         checkBoxes();
     }
 
-    // The memo's bytes decode and encode back unchanged, its length counts
-    // those bytes, and they are what its document shows: nothing outside
-    // windows-1251 but the line breaks and the marks of lone CR and LF.
+    // The memo's length counts its bytes, and its line index, which the view
+    // lays its lines out by, has a line after every CR LF and nowhere else.
     void checkMemo(const QString &name, const platform::Memo &memo)
     {
         const std::string text = memo.text();
-        // Read with Qt's own codec, apart from the memo's conversions.
-        const std::string shown = IndependentlyRead(memo.document()->toRawText());
-        if (shown != text) {
-            fail(QStringLiteral("%1 holds \"%2\" but its document reads \"%3\" with Qt's codec")
-                     .arg(name, Shown(text), Shown(shown)));
-        }
         if (static_cast<std::int32_t>(text.size()) != memo.length()) {
             fail(QStringLiteral("%1 holds %2 bytes but reports length %3")
                      .arg(name)
                      .arg(text.size())
                      .arg(memo.length()));
         }
-        const QString document = memo.document()->toRawText();
-        for (const QChar c : document) {
-            const bool structural = c == QChar::ParagraphSeparator ||
-                                    c == platform::memo_text::kLoneCrMark ||
-                                    c == platform::memo_text::kLoneLfMark;
-            if (!structural && (c.isSurrogate() || !platform::IsCp1251Representable(c.unicode()))) {
-                fail(QStringLiteral("%1 shows U+%2, which windows-1251 cannot hold")
-                         .arg(name)
-                         .arg(c.unicode(), 4, 16, QLatin1Char('0')));
-                break;
-            }
+        std::vector<std::size_t> starts{0};
+        for (std::size_t found = text.find("\r\n"); found != std::string::npos;
+             found = text.find("\r\n", found + 2)) {
+            starts.push_back(found + 2);
         }
-        if (platform::memo_text::fromDocument(document) != text) {
-            fail(QStringLiteral("%1 reads \"%2\" but shows \"%3\"")
-                     .arg(name, Shown(text), Shown(platform::memo_text::fromDocument(document))));
+        const text::TextBuffer &buffer = memo.buffer();
+        bool same = buffer.lineCount() == starts.size();
+        for (std::size_t line = 0; same && line < starts.size(); ++line) {
+            same = buffer.lineStart(line) == starts[line];
+        }
+        if (!same) {
+            fail(QStringLiteral("%1 holds \"%2\" but its line index has %3 lines")
+                     .arg(name, Shown(text))
+                     .arg(buffer.lineCount()));
         }
     }
 

@@ -74,7 +74,7 @@ void SlicePacerTest::aSliceThatSaysNothingChangesNothing()
     QCOMPARE(pacer.sliceBytes(), learnt);
     // However dear its bytes, a slice still copies some.
     pacer.measured(learnt, 1000 * kPass);
-    QVERIFY(pacer.sliceBytes() > 0);
+    QCOMPARE(pacer.sliceBytes(), SlicePacer::kFewestSliceBytes);
 }
 
 void SlicePacerTest::restartForgetsWhatWasLearnt()

@@ -12,7 +12,6 @@
 #include "WindowsFixture.h"
 
 #include <QTest>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -54,12 +53,12 @@ void Redo(TForm1 &window)
 
 bool CanUndo(TForm1 &window)
 {
-    return window.Memo2.document()->isUndoAvailable();
+    return window.Memo2.isUndoAvailable();
 }
 
 bool CanRedo(TForm1 &window)
 {
-    return window.Memo2.document()->isRedoAvailable();
+    return window.Memo2.isRedoAvailable();
 }
 
 } // namespace
