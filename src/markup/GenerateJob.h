@@ -58,8 +58,6 @@ public:
     // Ends the run going on, if any.
     void cancel() noexcept;
     bool isRunning() const { return m_running; }
-    // The steps the run has taken: source bytes copied so far.
-    std::int32_t stepsDone() const { return m_done; }
 
 private:
     RunOutcome copyUntil(Deadline &deadline, bool &ended);

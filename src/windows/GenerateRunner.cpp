@@ -17,33 +17,26 @@ namespace {
 // How often a run that waits for a modal box looks whether it has closed.
 constexpr int kModalPollMilliseconds = 50;
 
-// A slice's share of the source: the bytes the pacer gave it, handed out a
-// few kilobytes at a time, with half a pass as a limit on the time of the
-// copying alone, should it ever be slow.
+// A slice's share of the pass, handed out a few kilobytes at a time: asking
+// the clock costs far more than copying a byte, so the run asks once per
+// stretch.
 class SliceDeadline final : public markup::Deadline
 {
 public:
-    SliceDeadline(std::size_t bytes, const GenerateRunner::Clock &clock)
+    SliceDeadline(std::int64_t nanoseconds, const GenerateRunner::Clock &clock)
         : m_clock(clock)
-        , m_started(clock())
-        , m_bytesLeft(bytes)
+        , m_end(clock() + nanoseconds)
     {}
 
     std::size_t allowance() override
     {
         constexpr std::size_t kBytesPerStretch = 4096;
-        constexpr std::int64_t kLongestCopying = SlicePacer::kPassNanoseconds / 2;
-        if (m_clock() - m_started >= kLongestCopying)
-            return 0;
-        const std::size_t stretch = std::min(m_bytesLeft, kBytesPerStretch);
-        m_bytesLeft -= stretch;
-        return stretch;
+        return m_clock() < m_end ? kBytesPerStretch : 0;
     }
 
 private:
     const GenerateRunner::Clock &m_clock;
-    std::int64_t m_started;
-    std::size_t m_bytesLeft;
+    std::int64_t m_end;
 };
 
 } // namespace
@@ -70,7 +63,6 @@ GenerateRunner::Clock GenerateRunner::SteadyClock()
 
 void GenerateRunner::start()
 {
-    m_pacer.restart();
     m_sliceEnded = -1;
     if (m_job.start()) {
         m_timer.start(0);
@@ -95,7 +87,6 @@ void GenerateRunner::runSlice()
         return;
     }
     if (platform::Application::ModalOpen()) {
-        m_pacer.restart();
         m_sliceEnded = -1;
         m_timer.start(kModalPollMilliseconds);
         return;
@@ -103,15 +94,12 @@ void GenerateRunner::runSlice()
     // What the pass did besides the last slice: painting, the preview.
     const std::int64_t started = m_clock();
     const std::int64_t elsewhere = m_sliceEnded >= 0 ? started - m_sliceEnded : 0;
-    // The pacer hands out source bytes, so it learns what a source byte
-    // costs: a run of empty lines writes three bytes of book for each.
-    const std::int32_t doneBefore = m_job.stepsDone();
-    SliceDeadline deadline(m_pacer.sliceBytes(), m_clock);
+    const std::int64_t share = std::clamp(kPassNanoseconds - elsewhere, kPassNanoseconds / 4,
+                                          kPassNanoseconds);
+    SliceDeadline deadline(share, m_clock);
     const std::optional<markup::RunOutcome> outcome = m_job.runSlice(deadline);
     m_sliceEnded = m_clock();
     if (m_job.isRunning()) {
-        m_pacer.measured(std::size_t(std::max(0, m_job.stepsDone() - doneBefore)),
-                         m_sliceEnded - started, elsewhere);
         m_timer.start(0);
     } else if (outcome) {
         m_ended(*outcome);

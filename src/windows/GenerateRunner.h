@@ -4,7 +4,6 @@
 #pragma once
 
 #include "GenerateJob.h"
-#include "SlicePacer.h"
 
 #include <QObject>
 #include <QTimer>
@@ -19,6 +18,10 @@ namespace windows {
 // user's input and repaints, so the window answers within a few tens of
 // milliseconds whatever the size of the book. While a modal box or dialog is
 // open, the run waits for it.
+//
+// A slice copies until its share of a pass of the event loop has passed:
+// the pass's target less what the rest of the last pass took (painting, the
+// preview), but never less than a quarter of it, so a run always moves on.
 class GenerateRunner final : public QObject
 {
 public:
@@ -38,6 +41,9 @@ public:
 
     static Clock SteadyClock();
 
+    // What one pass of the event loop should take at most, a slice included.
+    static constexpr std::int64_t kPassNanoseconds = 24'000'000;
+
 private:
     void runSlice();
 
@@ -45,7 +51,6 @@ private:
     Ended m_ended;
     Clock m_clock;
     QTimer m_timer;
-    SlicePacer m_pacer;
     // When the last slice ended; -1 before the first of a run.
     std::int64_t m_sliceEnded = -1;
 };

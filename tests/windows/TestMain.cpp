@@ -23,7 +23,7 @@ std::unique_ptr<QObject> MakeRandomActionTest();
 std::unique_ptr<QObject> MakeLargeBookTest();
 std::unique_ptr<QObject> MakeUndoTest();
 std::unique_ptr<QObject> MakeFileDropTest();
-std::unique_ptr<QObject> MakeSlicePacerTest();
+std::unique_ptr<QObject> MakeGenerateRunnerTest();
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     std::vector<std::unique_ptr<QObject>> tests;
     tests.push_back(MakeLayoutRuleTest());
-    tests.push_back(MakeSlicePacerTest());
+    tests.push_back(MakeGenerateRunnerTest());
     tests.push_back(MakeMainWindowTest());
     tests.push_back(MakeTagDialogTest());
     tests.push_back(MakeUndoTest());
