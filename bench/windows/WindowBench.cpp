@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Listok Workshop
 // SPDX-License-Identifier: MIT
 
-// Generate, insertion and memory on the real main window, offscreen.
+// Generate, typing, insertion and memory on the real main window, offscreen.
 //
-// Each time is set against its floor: what Qt itself needs to show the same
-// text. How long the window goes without handling input is measured during
-// every Generate, from the click to the end of the run. Peak memory is
-// measured per case in a fresh process, against one that merely holds the
-// same texts.
+// Generate's processor time is set against the command line's, making the
+// same book from the same chapter in UTF-8, measured in the same iteration.
+// How long the window goes without handling input is measured during every
+// Generate, from the click to the end of the run. Peak memory is measured
+// per case in a fresh process, against the book's own size.
 
 #include "BookText.h"
 #include "Bytes.h"
@@ -21,11 +21,13 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -107,19 +110,54 @@ private:
     Clock::duration m_longest{};
 };
 
-// The floor: Qt's own cost of showing the finished book in a plain memo of
-// the output memo's size.
-Clock::duration SetPlainTextFloor(const std::string &book, QSize size)
+// This process's processor time, user and system.
+double ProcessCpuMs()
 {
-    const QString text = QString::fromLatin1(book.data(), qsizetype(book.size()));
-    QPlainTextEdit memo;
-    memo.resize(size);
-    memo.show();
-    QApplication::processEvents();
-    const Clock::time_point start = Clock::now();
-    memo.setPlainText(text);
-    QApplication::processEvents();
-    return Clock::now() - start;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The baseline: the processor time, user and system, that leafsmith-markup
+// spends making the same book from the chapter in UTF-8, written to
+// /dev/null as the window keeps its book in memory. -1 when it failed.
+double ToolCpuMs(const QString &utf8Chapter, const std::string &title, const std::string &author)
+{
+    std::string tool = LEAFSMITH_MARKUP_TOOL;
+    std::string command = "generate";
+    std::string titleOption = "--title";
+    std::string authorOption = "--author";
+    std::string inputOption = "--input";
+    std::string input = utf8Chapter.toStdString();
+    std::string titleArgument = title;
+    std::string authorArgument = author;
+    char *arguments[] = {tool.data(),          command.data(),        titleOption.data(),
+                         titleArgument.data(), authorOption.data(),   authorArgument.data(),
+                         inputOption.data(),   input.data(),          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The window's text in UTF-8, as a writer's chapter file holds it.
+QByteArray Utf8Of(const std::string &windows1251)
+{
+    QStringDecoder decode("windows-1251");
+    return decode(QByteArrayView(windows1251.data(), qsizetype(windows1251.size()))).toUtf8();
 }
 
 // Runs the event loop until Generate's run has ended, one pass at a time, so
@@ -147,8 +185,8 @@ enum class EarlierOutput
 // Generate clicked on a source of range(0) MiB over the earlier output of
 // range(1), with the preview closed (range(2) 0) or open (1). Timed from the
 // click to the end of the run, with the longest time the window went without
-// handling input. Each Generate is set against a setPlainText of its book
-// measured in the same iteration.
+// handling input. Each Generate's processor time is set against the command
+// line's for the same book, measured in the same iteration.
 void BM_GenerateInWindow(benchmark::State &state)
 {
     const std::string source = BenchBookBody(static_cast<std::size_t>(state.range(0)) * kMiB);
@@ -160,7 +198,12 @@ void BM_GenerateInWindow(benchmark::State &state)
     }
     window.Memo1.setText(source);
     auto *generate = window.findChild<platform::SpeedButton *>(QStringLiteral("SpeedButton1"));
-    const auto *outputMemo = window.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
+    QTemporaryDir folder;
+    const QString chapter = folder.filePath(QStringLiteral("chapter.txt"));
+    if (!testsupport::WriteFile(chapter, Utf8Of(source))) {
+        state.SkipWithError("could not write the chapter for the command line");
+        return;
+    }
     const std::string book =
         markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source);
     const std::string longBook =
@@ -173,7 +216,8 @@ void BM_GenerateInWindow(benchmark::State &state)
     }
     PassWatch passes;
     double generateMs = 0;
-    double floorMs = 0;
+    double generateCpuMs = 0;
+    double toolCpuMs = 0;
     double longestGapMs = 0;
     for (auto _ : state) {
         if (earlier == EarlierOutput::Empty) {
@@ -184,21 +228,31 @@ void BM_GenerateInWindow(benchmark::State &state)
         QApplication::processEvents();
         passes.start();
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ProcessCpuMs();
         generate->click();
         WaitForGenerate(window);
+        const double cpu = ProcessCpuMs() - cpuStart;
         const Clock::duration run = Clock::now() - start;
         longestGapMs = std::max(longestGapMs, Milliseconds(passes.stop()));
         state.SetIterationTime(std::chrono::duration<double>(run).count());
         generateMs += Milliseconds(run);
-        floorMs += Milliseconds(SetPlainTextFloor(book, outputMemo->size()));
+        generateCpuMs += cpu;
+        const double tool = ToolCpuMs(chapter, Utf8Of(window.Edit1.text()).toStdString(),
+                                      Utf8Of(window.Edit2.text()).toStdString());
+        if (tool < 0) {
+            state.SkipWithError("the command line failed");
+            return;
+        }
+        toolCpuMs += tool;
     }
     if (window.Memo2.text() != book) {
         state.SkipWithError("Generate did not give the book text");
         return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
-    state.counters["floor_ms"] = floorMs / double(state.iterations());
-    state.counters["x_floor"] = generateMs / floorMs;
+    state.counters["cpu_ms"] = generateCpuMs / double(state.iterations());
+    state.counters["tool_cpu_ms"] = toolCpuMs / double(state.iterations());
+    state.counters["x_tool"] = generateCpuMs / toolCpuMs;
     state.counters["longest_gap_ms"] = longestGapMs;
 }
 
@@ -218,7 +272,7 @@ void BM_EmptyPasteThenType(benchmark::State &state)
         markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), BenchBookBody(4 * kMiB));
     const std::string chapter = BenchBookBody(std::size_t(state.range(1)) * 1024);
     const bool pasteOver = state.range(2) != 0;
-    QPlainTextEdit *memo = &window.Memo2;
+    platform::Memo *memo = &window.Memo2;
     const auto key = [memo](Qt::Key code, Qt::KeyboardModifiers modifiers, const QString &text) {
         QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
         QApplication::sendEvent(memo, &press);
@@ -274,6 +328,57 @@ void BM_EmptyPasteThenType(benchmark::State &state)
         state.counters["empty_gap_ms"] = emptyGapMs;
     state.counters["paste_gap_ms"] = pasteGapMs;
     state.counters["typing_gap_ms"] = typingGapMs;
+}
+
+// Typing in a 32 MiB book at its top (range(0) 0) or its end (1), with the
+// preview closed (range(1) 0) or open (1): each of 100 keys timed from its
+// press to the end of the pass that painted it, the longest and the mean.
+void BM_TypeInLargeBook(benchmark::State &state)
+{
+    BenchWindows windows;
+    TForm1 &window = windows.main();
+    const bool atEnd = state.range(0) != 0;
+    if (state.range(1) != 0) {
+        Form4->Show();
+    }
+    const std::string book = markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(),
+                                                     BenchBookBody(32 * kMiB));
+    platform::Memo *memo = &window.Memo2;
+    memo->setText(book);
+    memo->setFocus();
+    if (atEnd) {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(memo, &end);
+    }
+    QApplication::processEvents();
+    if (Form4->isVisible()) {
+        while (!Form4->upToDate()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
+    double longestMs = 0;
+    double totalMs = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            const Clock::time_point start = Clock::now();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            QApplication::sendEvent(memo, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            QApplication::sendEvent(memo, &release);
+            QApplication::processEvents();
+            const double ms = Milliseconds(Clock::now() - start);
+            longestMs = std::max(longestMs, ms);
+            totalMs += ms;
+            ++keys;
+        }
+    }
+    if (memo->length() != std::int32_t(book.size()) + keys) {
+        state.SkipWithError("the keys did not all go into the book");
+        return;
+    }
+    state.counters["longest_key_ms"] = longestMs;
+    state.counters["mean_key_ms"] = totalMs / keys;
 }
 
 void BM_InsertTextToMemo(benchmark::State &state)
@@ -397,12 +502,18 @@ void BM_PeakMemoryGenerate(benchmark::State &state)
     state.counters["generate_peak_KiB"] = static_cast<double>(generating);
     state.counters["hold_peak_KiB"] = static_cast<double>(holding);
     state.counters["ratio"] = static_cast<double>(generating) / static_cast<double>(holding);
+    // Against the book's own bytes: the source and the book are about as
+    // long, and each is held once.
+    state.counters["x_book"] = static_cast<double>(generating) * 1024 /
+                               static_cast<double>(markup::ComposeBookText(
+                                   "", "", BenchBookBody(std::size_t(mebibytes) * kMiB))
+                                                       .size());
 }
 
 // Arguments: MiB of body, the earlier output (0 empty, 1 the same book, 2 a
 // 16 MiB book), the preview closed (0) or open (1).
 BENCHMARK(BM_GenerateInWindow)
-    ->ArgsProduct({{1, 4, 16, 32}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{4, 16, 32}, {0, 1}, {0, 1}})
     ->Args({4, 2, 0})
     ->Args({4, 2, 1})
     ->Iterations(3)
@@ -410,6 +521,11 @@ BENCHMARK(BM_GenerateInWindow)
     ->UseManualTime();
 BENCHMARK(BM_EmptyPasteThenType)
     ->ArgsProduct({{0, 1}, {64, 1024}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TypeInLargeBook)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
