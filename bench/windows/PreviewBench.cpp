@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -174,7 +173,7 @@ void BM_TypingInTheOutput(benchmark::State &state)
     windows.main().Memo2.setText(
         markup::ComposeBookText(windows.main().Edit1.text(), windows.main().Edit2.text(), body));
     windows.settle();
-    QPlainTextEdit *memo = &windows.main().Memo2;
+    platform::Memo *memo = &windows.main().Memo2;
     memo->setFocus();
     windows.main().Memo2.setSelStart(std::int32_t(bytes / 2));
     double gap = 0;

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Listok Workshop
 // SPDX-License-Identifier: MIT
 
-// A book of 32 MiB generated in the real window: it comes out whole, and the
-// window answers input all through the run.
+// Large books in the real window: one of 32 MiB comes out whole while the
+// window answers input all through the run, and one of 256 MiB goes through
+// all a writer does with a book.
 
 #include "BookText.h"
+#include "Memo.h"
 #include "SpeedButton.h"
 #include "TestSupport.h"
 #include "WindowsFixture.h"
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +28,7 @@ class LargeBookTest : public QObject
 
 private Q_SLOTS:
     void generatesA32MiBBookAndKeepsAnswering();
+    void a256MiBBookGoesThroughGenerateTypingUndoAndSave();
 };
 
 namespace {
@@ -83,6 +88,41 @@ void LargeBookTest::generatesA32MiBBookAndKeepsAnswering()
     // the run, every time, and in order.
     QVERIFY(ticksDuringRun > 1);
     QCOMPARE(window.Edit2.text(), author + std::string(std::size_t(ticksDuringRun), 'x'));
+}
+
+void LargeBookTest::a256MiBBookGoesThroughGenerateTypingUndoAndSave()
+{
+    Windows windows;
+    BoxRecorder boxes;
+    SaveDialogStandIn dialog;
+    TForm1 &window = windows.main();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::string source = MakeSource(std::size_t{256} * 1024 * 1024);
+    window.Memo1.setText(source);
+    ClickGenerate(window);
+    const std::string book =
+        markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), source);
+    QVERIFY(window.Memo2.text() == book);
+
+    // To the end, as the writer goes to add a last line.
+    platform::Memo *memo = Find<platform::Memo>(window, "Memo2");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(memo->selStart(), memo->length());
+    QCOMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+    QTest::keyClicks(memo, QStringLiteral("The end."));
+    QVERIFY(window.Memo2.text() == book + "The end.");
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.Memo2.text() == book);
+
+    QTemporaryDir folder;
+    dialog.willAnswer(folder.filePath(QStringLiteral("book")));
+    window.SpeedButton8Click();
+    QVERIFY(boxes.boxes().empty());
+    const QByteArray saved = ReadFile(folder.filePath(QStringLiteral("book.txt")));
+    QCOMPARE(std::size_t(saved.size()), book.size());
+    QVERIFY(std::string_view(saved.constData(), std::size_t(saved.size())) == book);
 }
 
 std::unique_ptr<QObject> MakeLargeBookTest()
