@@ -167,7 +167,10 @@ std::variant<DroppedText, DropRefusal> TextOf(const QString &fileName, std::stri
                                                "читается как русский текст."));
     }
     DroppedText text;
-    if (decoded->encoding != encodings::Encoding::Utf8) {
+    // A chapter is UTF-8 and a saved book windows-1251, the memo's own: only
+    // another encoding is worth a word, for a wrong guess would show there.
+    if (decoded->encoding != encodings::Encoding::Utf8 &&
+        decoded->encoding != encodings::Encoding::Windows1251) {
         text.otherEncodings.push_back(
             {fileName, QString::fromLatin1(encodings::EncodingName(decoded->encoding))});
     }

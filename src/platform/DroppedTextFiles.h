@@ -35,7 +35,7 @@ struct DroppedText
     std::string bytes;
     // Characters windows-1251 cannot hold, each now a '?'.
     std::int64_t replaced = 0;
-    // The files that were not UTF-8, in the order given.
+    // The files in neither UTF-8 nor windows-1251, in the order given.
     std::vector<FileInOtherEncoding> otherEncodings;
 };
 

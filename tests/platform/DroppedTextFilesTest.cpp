@@ -204,11 +204,13 @@ void DroppedTextFilesTest::findsTheEncodingOfRussianText_data()
             const std::optional<std::string> inserted =
                 encoding_samples::EncodedByIconv(sample.utf8, "CP1251");
             QVERIFY(file && inserted);
-            // UTF-8 goes without a word; any other encoding is named.
+            // UTF-8 and windows-1251, the memo's own, go without a word;
+            // any other encoding is named.
+            const bool expected = encoding.encoding == encodings::Encoding::Utf8 ||
+                                  encoding.encoding == encodings::Encoding::Windows1251;
             const QString name =
-                encoding.encoding == encodings::Encoding::Utf8
-                    ? QString()
-                    : QString::fromLatin1(encodings::EncodingName(encoding.encoding));
+                expected ? QString()
+                         : QString::fromLatin1(encodings::EncodingName(encoding.encoding));
             QTest::addRow("%s %s", encoding.name, sample.name)
                 << Bytes(*file) << Bytes(*inserted) << name;
         }

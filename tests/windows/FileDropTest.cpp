@@ -152,9 +152,10 @@ void FileDropTest::aSavedBookGoesIntoTheOutputAtTheDropPointAsOneUndoStep()
 
     const std::string dropped = "first line\r\n" + book.toStdString() + "second line.";
     QCOMPARE(output.text(), dropped);
-    // A book in windows-1251 is named like any file not in UTF-8.
-    QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
-    QVERIFY2(boxes.boxes()[0].text.contains(u"windows-1251"), qPrintable(boxes.boxes()[0].text));
+    // A book in windows-1251 is in the memo's own encoding: nothing to say
+    // once the drop is over.
+    QTest::qWait(100);
+    QVERIFY(boxes.boxes().empty());
 
     // One Ctrl+Z takes the whole book out, and only the book.
     Undo(output);
