@@ -77,6 +77,16 @@ done
 if grep -q 'leafsmith-markup' <<<"$window_contents"; then
     fail "leafsmith holds the command line as well"
 fi
+# Software centres read the metainfo's list of programs as what the package
+# gives: each must be a file of the window's package.
+metainfo_copy=$(mktemp)
+dpkg-deb --fsys-tarfile "$window" |
+    tar -xO ./usr/share/metainfo/io.github.leafsmith.Leafsmith.metainfo.xml >"$metainfo_copy"
+for binary in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo_copy"); do
+    grep -qxF "./usr/bin/$binary" <<<"$window_contents" \
+        || fail "the metainfo lists $binary, which the window's package does not hold"
+done
+rm -f "$metainfo_copy"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "two packages as expected"
