@@ -137,14 +137,14 @@ std::uint64_t TextBuffer::revision() const
     return revision_;
 }
 
-TextBuffer::Subscription TextBuffer::subscribe(ChangeListener listener)
+TextBuffer::Subscription TextBuffer::subscribe(ChangeListener listener) const
 {
     auto shared = std::make_shared<const ChangeListener>(std::move(listener));
     listeners_.emplace_back(lastSubscription_ + 1, std::move(shared));
     return ++lastSubscription_;
 }
 
-void TextBuffer::unsubscribe(Subscription subscription)
+void TextBuffer::unsubscribe(Subscription subscription) const
 {
     // Only emptied here: a listener may unsubscribe (itself or another) while
     // the listeners are being told of a change.

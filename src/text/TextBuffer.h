@@ -100,9 +100,10 @@ public:
     std::uint64_t revision() const;
 
     // Listeners hear every change after it is made, in the order they
-    // subscribed. A listener may read the buffer but not edit it.
-    Subscription subscribe(ChangeListener listener);
-    void unsubscribe(Subscription subscription);
+    // subscribed. A listener may read the buffer but not edit it. Listening
+    // changes nothing of the text, so a reader of the buffer may listen.
+    Subscription subscribe(ChangeListener listener) const;
+    void unsubscribe(Subscription subscription) const;
 
 private:
     void checkLength(std::size_t length) const;
@@ -113,8 +114,8 @@ private:
     std::uint64_t revision_ = 0;
     // Shared, so that a listener can be held for its call for sure: copying
     // the pointer cannot fail once the edit is made.
-    std::vector<std::pair<Subscription, std::shared_ptr<const ChangeListener>>> listeners_;
-    Subscription lastSubscription_ = 0;
+    mutable std::vector<std::pair<Subscription, std::shared_ptr<const ChangeListener>>> listeners_;
+    mutable Subscription lastSubscription_ = 0;
 };
 
 } // namespace text
