@@ -9,9 +9,10 @@
 #include "FakeControls.h"
 #include "GenerateRunner.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -56,6 +57,37 @@ private:
     std::int64_t &m_clock;
 };
 
+// The rest of every pass of the event loop (painting, the preview): an
+// event that posts itself again, so that it comes once in each pass, before
+// the pass's timers. It stamps the clock and takes its time.
+class RestOfThePass final : public QObject
+{
+public:
+    RestOfThePass(std::int64_t &clock, std::int64_t takes)
+        : m_clock(clock)
+        , m_takes(takes)
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User) {
+            return QObject::event(event);
+        }
+        stamps.push_back(m_clock);
+        m_clock += m_takes;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+    std::vector<std::int64_t> stamps;
+
+private:
+    std::int64_t &m_clock;
+    std::int64_t m_takes;
+};
+
 struct Window
 {
     std::int64_t clock = 0;
@@ -85,7 +117,7 @@ private Q_SLOTS:
 void GenerateRunnerTest::everyPassEndsWithinItsShare_data()
 {
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<qint64>("elsewhere");
+    QTest::addColumn<qint64>("fetchedElsewhere");
     // Prose writes a byte of book for each byte of source; empty lines three.
     QTest::newRow("prose") << QByteArray("A line of prose, as a chapter has them.\r\n")
                            << qint64(0);
@@ -99,7 +131,8 @@ void GenerateRunnerTest::everyPassEndsWithinItsShare_data()
 void GenerateRunnerTest::everyPassEndsWithinItsShare()
 {
     QFETCH(QByteArray, line);
-    QFETCH(qint64, elsewhere);
+    QFETCH(qint64, fetchedElsewhere);
+    const auto elsewhere = std::int64_t(fetchedElsewhere);
     Window window;
     std::string source;
     while (source.size() < 4 * 1024 * 1024) {
@@ -107,24 +140,22 @@ void GenerateRunnerTest::everyPassEndsWithinItsShare()
     }
     window.source.setText(source);
 
-    // The rest of each pass, as the event loop runs it between slices.
     std::vector<std::int64_t> passes;
-    QTimer otherWork;
-    QObject::connect(&otherWork, &QTimer::timeout, [&] {
-        passes.push_back(window.clock);
-        window.clock += elsewhere;
-    });
-    otherWork.start(0);
-    window.runner.start();
-    QTRY_VERIFY_WITH_TIMEOUT(window.outcome.has_value(), 60000);
-    otherWork.stop();
+    {
+        RestOfThePass rest(window.clock, elsewhere);
+        window.runner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(window.outcome.has_value(), 60000);
+        passes = rest.stamps;
+    }
 
     QCOMPARE(*window.outcome, markup::RunOutcome::Finished);
     QVERIFY(window.output.bytes() == markup::ComposeBookText("T", "A", source));
-    QVERIFY(passes.size() > 2);
+    QVERIFY(passes.size() > 3);
     const std::int64_t share = std::clamp(kPass - elsewhere, kPass / 4, kPass);
+    // The first slice knows nothing yet of what the rest of a pass takes, and
+    // has the whole pass; every later one has its share.
     std::int64_t longestSlice = 0;
-    for (std::size_t i = 1; i < passes.size(); ++i) {
+    for (std::size_t i = 2; i < passes.size(); ++i) {
         longestSlice = std::max(longestSlice, passes[i] - passes[i - 1] - elsewhere);
     }
     QVERIFY2(longestSlice <= share + kStretchCost,

@@ -120,7 +120,7 @@ void LargeBookTest::a256MiBBookGoesThroughGenerateTypingUndoAndSave()
     dialog.willAnswer(folder.filePath(QStringLiteral("book")));
     window.SpeedButton8Click();
     QVERIFY(boxes.boxes().empty());
-    const QByteArray saved = ReadFile(folder.filePath(QStringLiteral("book.txt")));
+    const QByteArray saved = testsupport::ReadFile(folder.filePath(QStringLiteral("book.txt")));
     QCOMPARE(std::size_t(saved.size()), book.size());
     QVERIFY(std::string_view(saved.constData(), std::size_t(saved.size())) == book);
 }

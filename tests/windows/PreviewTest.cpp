@@ -9,6 +9,7 @@
 #include "Memo.h"
 #include "MemoFileDrop.h"
 #include "SpeedButton.h"
+#include "TextBuffer.h"
 #include "TestSupport.h"
 #include "UPreview.h"
 #include "WindowsFixture.h"
@@ -460,9 +461,10 @@ void PreviewTest::eachPictureIsDecodedOnceUntilItsFileOrFolderChanges()
     document.setBookFolder(first.path());
     windows::PreviewRenderer renderer(document);
     // The same picture twice at one size, and once at another.
-    QTextDocument source(QStringLiteral("<IMG SRC=\"pic.png\" WIDTH=40 HEIGHT=30>"
-                                        "<IMG SRC=\"pic.png\" WIDTH=40 HEIGHT=30><BR>"
-                                        "<IMG SRC=\"pic.png\" WIDTH=20 HEIGHT=10>"));
+    text::TextBuffer source;
+    source.append("<IMG SRC=\"pic.png\" WIDTH=40 HEIGHT=30>"
+                  "<IMG SRC=\"pic.png\" WIDTH=40 HEIGHT=30><BR>"
+                  "<IMG SRC=\"pic.png\" WIDTH=20 HEIGHT=10>");
     while (!renderer.render(source, std::chrono::milliseconds(100))) {
     }
     const QString name = windows::PreviewDocument::pictureName(QStringLiteral("pic.png"), 40, 30);
