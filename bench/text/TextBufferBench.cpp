@@ -150,9 +150,8 @@ void BM_ViewAfterKeyAtTop(benchmark::State &state)
 }
 BENCHMARK(BM_ViewAfterKeyAtTop)->Unit(benchmark::kMillisecond);
 
-// The first key at the end of a book that filled its reserve exactly: the
-// buffer grows by an eighth, copying the book once.
-void BM_FirstKeyPastTheReserve(benchmark::State &state)
+// The first key at the end of a book that filled the length it reserved.
+void BM_FirstKeyAfterAFilledReserve(benchmark::State &state)
 {
     std::optional<TextBuffer> buffer;
     for (auto _ : state) {
@@ -165,7 +164,8 @@ void BM_FirstKeyPastTheReserve(benchmark::State &state)
         buffer->append("x");
     }
 }
-BENCHMARK(BM_FirstKeyPastTheReserve)->Unit(benchmark::kMillisecond);
+// Few iterations: each builds a whole book outside the timing.
+BENCHMARK(BM_FirstKeyAfterAFilledReserve)->Iterations(8)->Unit(benchmark::kMicrosecond);
 
 void BM_LineOf(benchmark::State &state)
 {
@@ -180,8 +180,8 @@ void BM_LineOf(benchmark::State &state)
 }
 BENCHMARK(BM_LineOf);
 
-// Undo and redo of a generated book: the texts swap, the line index of the
-// one coming in is counted again.
+// Undo and redo of a generated book: the texts swap with their line
+// indexes, nothing is copied or counted again.
 void BM_UndoRedoBook(benchmark::State &state)
 {
     TextBuffer buffer;
@@ -196,7 +196,7 @@ void BM_UndoRedoBook(benchmark::State &state)
     }
     benchmark::DoNotOptimize(buffer.size());
 }
-BENCHMARK(BM_UndoRedoBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoBook);
 
 } // namespace
 
