@@ -224,7 +224,10 @@ void RunHistory(FuzzedDataProvider &data)
             const bool possible = !steps.inProgram && !steps.undo.empty();
             FUZZ_CHECK(reported.has_value() == possible);
             if (possible) {
-                if (!steps.undo.back().undoOnly) {
+                // Forward from a partial book is nowhere to go.
+                if (steps.undo.back().undoOnly) {
+                    steps.redo.clear();
+                } else {
                     steps.redo.push_back(model);
                 }
                 model = steps.undo.back().before;

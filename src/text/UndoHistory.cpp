@@ -138,8 +138,11 @@ std::optional<TextChange> UndoHistory::undo()
         change = TextChange{step.offset, step.inserted.size(), step.removed.size()};
     }
     // A run cut short leaves no state to go forward to: what was swapped
-    // out is a partial book, and it goes.
-    if (!step.undoOnly) {
+    // out is a partial book, and it goes, and so do the steps that were
+    // undone back to it.
+    if (step.undoOnly) {
+        redo_.clear();
+    } else {
         redo_.push_back(std::move(step));
     }
     undo_.pop_back();
