@@ -203,6 +203,7 @@ private:
     void scrollByRows(int rows);
     int visibleRows() const;
     void setTop(std::size_t line, int row);
+    int topRow() const;
     void syncScrollBar();
     // The position from which the rows up to and including this one fill
     // the view.
@@ -258,6 +259,7 @@ private:
     std::size_t m_topLine = 0;
     int m_topRow = 0;
     bool m_settingScrollBar = false;
+    bool m_scrollRangeDirty = false;
     // The last position the view may scroll to: the end of the text at the
     // bottom of the view.
     std::size_t m_maxTopLine = 0;

@@ -39,6 +39,7 @@ int Memo::wrapWidth() const
 
 void Memo::scheduleScrollRange()
 {
+    m_scrollRangeDirty = true;
     if (!m_scrollRangeTimer.isActive())
         m_scrollRangeTimer.start(0, this);
 }
@@ -66,6 +67,7 @@ void Memo::timerEvent(QTimerEvent *event)
 void Memo::updateScrollRange()
 {
     m_scrollRangeTimer.stop();
+    m_scrollRangeDirty = false;
     m_layout.setWidth(wrapWidth());
     const std::size_t last = m_buffer.lineCount() - 1;
     std::tie(m_maxTopLine, m_maxTopRow) = topShowingAtBottom(last, m_layout.rowCount(last) - 1);
@@ -76,6 +78,11 @@ void Memo::updateScrollRange()
 
 void Memo::syncScrollBar()
 {
+    // A bar set from a stale end would clamp the view to it.
+    if (m_scrollRangeDirty) {
+        updateScrollRange();
+        return;
+    }
     QScrollBar *bar = verticalScrollBar();
     m_settingScrollBar = true;
     const int maximum = int(m_maxTopLine) + (m_maxTopRow > 0 ? 1 : 0);
@@ -89,6 +96,8 @@ void Memo::scrollContentsBy(int, int)
 {
     if (m_settingScrollBar)
         return;
+    if (m_scrollRangeDirty)
+        updateScrollRange();
     const std::size_t line = std::size_t(verticalScrollBar()->value());
     if (line > m_maxTopLine)
         setTop(m_maxTopLine, m_maxTopRow);
@@ -118,13 +127,16 @@ int Memo::visibleRows() const
 
 std::pair<std::size_t, int> Memo::topShowingAtBottom(std::size_t line, int row) const
 {
+    // The row itself shows even where the view is lower than it.
+    std::pair<std::size_t, int> top{line, row};
     qreal room = viewport()->height() - 2 * kMargin;
     for (;;) {
         const QTextLayout &layout = m_layout.line(line);
         for (; row >= 0; --row) {
             room -= layout.lineAt(row).height();
             if (room < 0)
-                return {line, row + 1 < layout.lineCount() ? row + 1 : 0};
+                return top;
+            top = {line, row};
         }
         if (line == 0)
             return {0, 0};
@@ -135,8 +147,11 @@ std::pair<std::size_t, int> Memo::topShowingAtBottom(std::size_t line, int row) 
 
 void Memo::scrollByRows(int rows)
 {
+    m_layout.setWidth(wrapWidth());
+    if (m_scrollRangeDirty)
+        updateScrollRange();
     std::size_t line = m_topLine;
-    int row = m_topRow + rows;
+    int row = topRow() + rows;
     while (row < 0 && line > 0) {
         --line;
         row += m_layout.rowCount(line);
@@ -152,10 +167,17 @@ void Memo::scrollByRows(int rows)
         setTop(line, std::min(row, m_layout.rowCount(line) - 1));
 }
 
+// The first row in sight, of those the top line has now: a wider view or an
+// edit may have left it fewer.
+int Memo::topRow() const
+{
+    return std::min(m_topRow, m_layout.rowCount(m_topLine) - 1);
+}
+
 // The y of a line's top in the viewport, which may lie far outside it.
 qreal Memo::lineTop(std::size_t line) const
 {
-    qreal y = (m_topLine == 0 ? kMargin : 0) - m_layout.line(m_topLine).lineAt(m_topRow).y();
+    qreal y = (m_topLine == 0 ? kMargin : 0) - m_layout.line(m_topLine).lineAt(topRow()).y();
     if (line >= m_topLine) {
         for (std::size_t at = m_topLine; at < line; ++at) {
             if (at - m_topLine > kExactLines)
@@ -263,8 +285,10 @@ std::size_t Memo::offsetAtPoint(QPointF point) const
 void Memo::ensureCaretVisible()
 {
     m_layout.setWidth(wrapWidth());
+    if (m_scrollRangeDirty)
+        updateScrollRange();
     const auto [line, row] = caretRow(m_selection.caret);
-    if (line < m_topLine || (line == m_topLine && row < m_topRow)) {
+    if (line < m_topLine || (line == m_topLine && row < topRow())) {
         setTop(line, row);
         return;
     }

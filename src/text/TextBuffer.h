@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,13 @@ namespace text {
 // in between, a few ms for 32 MiB, once per jump of the caret. The line index
 // is gapped the same way (see LineIndex), so lineOf is a binary search and an
 // edit changes only the entries next to it.
+//
+// Measured with bench/text on 32 MiB of 70-byte lines (CPU time, a shared
+// two-core machine): appending the book in 64 KiB slices after one reserve
+// takes 1.2 times a copy of its bytes into a fresh string (the difference is
+// the line index); a key typed at the top or at the end takes about 0.1 us;
+// the first key at the top after view() 1.9 ms, and view() after it 1.7 ms;
+// lineOf 0.2 us; undo and redo of a generated book 0.07 us.
 
 // The bytes of a memo's text (windows-1251, exactly as Save writes them,
 // CR LF and any lone CR or LF included), with an index of its lines and
@@ -84,6 +92,29 @@ public:
     // bytes hold the old text. When it throws (out of memory), both are as
     // they were, which a by-value argument cannot promise.
     void swapText(std::string &bytes);
+
+    // A whole text out of a buffer together with its line index, so that it
+    // goes back in (an undo of a generated book) without its lines being
+    // counted again: swapping one in and out costs O(1) once the gap is
+    // closed.
+    class DetachedText
+    {
+    public:
+        DetachedText() = default;
+        explicit DetachedText(std::string bytes)
+            : bytes_(std::move(bytes))
+        {}
+        const std::string &bytes() const { return bytes_; }
+
+    private:
+        friend class TextBuffer;
+        std::string bytes_;
+        // Empty until the text has been in a buffer.
+        std::optional<LineIndex> lines_;
+    };
+    // Like swapText(std::string &): the text becomes the detached one, which
+    // becomes the old text with its index.
+    void swapText(DetachedText &text);
 
     // The line index, kept up to date as edits happen.
     std::size_t lineCount() const;

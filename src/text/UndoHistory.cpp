@@ -138,8 +138,11 @@ std::optional<TextChange> UndoHistory::undo()
         change = TextChange{step.offset, step.inserted.size(), step.removed.size()};
     }
     // A run cut short leaves no state to go forward to: what was swapped
-    // out is a partial book, and it goes.
-    if (!step.undoOnly) {
+    // out is a partial book, and it goes, and so do the steps that were
+    // undone back to it.
+    if (step.undoOnly) {
+        redo_.clear();
+    } else {
         redo_.push_back(std::move(step));
     }
     undo_.pop_back();
@@ -199,11 +202,11 @@ TextChange UndoHistory::programEdit(std::size_t offset, std::size_t removed,
         return change;
     }
     if (offset == 0 && removed == buffer_.size()) {
-        std::string text(inserted);
+        TextBuffer::DetachedText text{std::string(inserted)};
         buffer_.swapText(text);
         textBeforeProgram_ = std::move(text);
     } else {
-        std::string before = buffer_.copy(0, buffer_.size());
+        TextBuffer::DetachedText before{buffer_.copy(0, buffer_.size())};
         buffer_.replace(offset, removed, inserted);
         textBeforeProgram_ = std::move(before);
     }
@@ -216,9 +219,10 @@ void UndoHistory::programReplaceAll(std::string bytes)
     if (!inProgramEdit_) {
         throw std::logic_error("UndoHistory: a program edit outside beginProgramEdit");
     }
-    buffer_.swapText(bytes);
+    TextBuffer::DetachedText text{std::move(bytes)};
+    buffer_.swapText(text);
     if (!programEdited_) {
-        textBeforeProgram_ = std::move(bytes);
+        textBeforeProgram_ = std::move(text);
         programEdited_ = true;
     }
 }
@@ -241,7 +245,7 @@ void UndoHistory::endProgramEdit(ProgramStep step)
             whole.undoOnly = step == ProgramStep::UndoOnly;
             undo_.push_back(std::move(whole));
         }
-        textBeforeProgram_ = std::string();
+        textBeforeProgram_ = TextBuffer::DetachedText();
     }
     inProgramEdit_ = false;
     programEdited_ = false;

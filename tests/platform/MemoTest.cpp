@@ -4,7 +4,6 @@
 #include "Memo.h"
 
 #include "Cp1251.h"
-#include "MemoText.h"
 #include "TestSupport.h"
 #include "TextEntry.h"
 
@@ -15,11 +14,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <memory>
@@ -30,25 +26,15 @@ using platform::Memo;
 
 namespace {
 
-// What the document must hold for the bytes: a CR LF pair is a block break
-// (U+2029 in the raw text), a lone CR and a lone LF their visible marks, any
-// other byte its windows-1251 character.
-QString ExpectedDocument(const std::string &bytes)
+// The lines the bytes make: a CR LF pair ends a line, a lone CR or LF does
+// not.
+std::size_t ExpectedLines(const std::string &bytes)
 {
-    QString raw;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            raw.append(QChar::ParagraphSeparator);
-            ++i;
-        } else if (bytes[i] == '\r') {
-            raw.append(u'\u240D');
-        } else if (bytes[i] == '\n') {
-            raw.append(u'\u240A');
-        } else {
-            raw.append(platform::DecodeCp1251(bytes.substr(i, 1)));
-        }
-    }
-    return raw;
+    std::size_t lines = 1;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
+         at = bytes.find("\r\n", at + 2))
+        ++lines;
+    return lines;
 }
 
 void AddBytesRow(const char *name, const std::string &bytes)
@@ -69,14 +55,14 @@ private Q_SLOTS:
     void setTextReadsBackEveryByteString_data();
     void setTextReadsBackEveryByteString();
     void setTextOfTheSameTextKeepsTheCaret();
-    void clearEmptiesTextAndGatheredAppends();
+    void clearEmptiesTheTextAndItsHistory();
     void offsetsCountALineBreakAsTwoBytes();
     void selectionIsReportedStartFirstWhateverItsDirection();
     void setSelLengthSelectsForwardFromTheStart();
     void addLinePutsTheLineAndCrLfAtTheEnd_data();
     void addLinePutsTheLineAndCrLfAtTheEnd();
-    void gatheredAppendsEqualOneSetText();
-    void appendsReachTheDocumentBeforeAnyEditAndFromTheEventLoop();
+    void appendsEqualOneSetText();
+    void appendsAreShownAtOnce();
     void appendsLeaveTheCaretWhereItWas();
     void insertEqualsThePureInsertion_data();
     void insertEqualsThePureInsertion();
@@ -98,16 +84,14 @@ private Q_SLOTS:
     void editsOverALongWholeTextAreUndoneStepByStep();
     void fileDropHandlerTurnsFilesIntoText();
     void contextMenuShowsTheMemosOwnActionsLast();
-    void byteMirrorFollowsEveryEdit();
+    void viewFollowsEveryEdit();
     void resumedUndoStepSwapsTheWholeText();
     void anUndoOnlyStepNeverRedoesTheTextItLeft();
     void pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit();
-    void editsNeverMeasureTheWholeTextAgain_data();
-    void editsNeverMeasureTheWholeTextAgain();
 
 private:
     std::unique_ptr<QWidget> m_window;
-    QPlainTextEdit *m_widget = nullptr;
+    Memo *m_widget = nullptr;
     QLineEdit *m_otherControl = nullptr;
     Memo *m_memo = nullptr;
 };
@@ -160,7 +144,7 @@ void MemoTest::setTextReadsBackEveryByteString()
     QCOMPARE(m_memo->length(), std::int32_t(text.size()));
     QCOMPARE(m_memo->selStart(), 0);
     QCOMPARE(m_memo->selLength(), 0);
-    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(text));
+    QCOMPARE(m_memo->buffer().lineCount(), ExpectedLines(text));
 }
 
 void MemoTest::setTextOfTheSameTextKeepsTheCaret()
@@ -173,15 +157,18 @@ void MemoTest::setTextOfTheSameTextKeepsTheCaret()
     QCOMPARE(m_memo->selStart(), 0);
 }
 
-void MemoTest::clearEmptiesTextAndGatheredAppends()
+void MemoTest::clearEmptiesTheTextAndItsHistory()
 {
-    m_memo->setText("abc");
+    m_memo->setText("abc\r\nx");
     m_memo->append("def");
+    QVERIFY(m_memo->isUndoAvailable());
+    m_memo->setSelStart(4);
     m_memo->clear();
     QCOMPARE(Bytes(m_memo->text()), QByteArray());
     QCOMPARE(m_memo->length(), 0);
-    m_memo->flushAppends();
-    QCOMPARE(m_widget->document()->toRawText(), QString());
+    QCOMPARE(m_memo->buffer().lineCount(), std::size_t(1));
+    QCOMPARE(m_memo->selStart(), 0);
+    QVERIFY(!m_memo->isUndoAvailable());
 }
 
 void MemoTest::offsetsCountALineBreakAsTwoBytes()
@@ -205,30 +192,27 @@ void MemoTest::offsetsCountALineBreakAsTwoBytes()
 
     // The start of the second line is offset 4, in front of its first byte.
     m_memo->setSelStart(4);
-    const QTextCursor caret = m_widget->textCursor();
-    QCOMPARE(caret.blockNumber(), 1);
-    QCOMPARE(caret.positionInBlock(), 0);
-    QTextCursor lastLine(m_widget->document()->lastBlock());
-    lastLine.movePosition(QTextCursor::EndOfBlock);
-    m_widget->setTextCursor(lastLine);
-    QCOMPARE(m_memo->selStart(), std::int32_t(text.size()));
+    QCOMPARE(m_memo->buffer().lineOf(std::size_t(m_memo->selStart())), std::size_t(1));
+    QCOMPARE(m_memo->buffer().lineStart(1), std::size_t(4));
+    // A selection made the other way round is put outside the breaks too.
+    m_memo->setSelection(10, 3);
+    QCOMPARE(m_memo->selStart(), 2);
+    QCOMPARE(m_memo->caretPosition(), 2);
+    QCOMPARE(m_memo->selLength(), 7);
 }
 
 void MemoTest::selectionIsReportedStartFirstWhateverItsDirection()
 {
     m_memo->setText("one\r\ntwo\r\nthree");
-    QTextCursor cursor = m_widget->textCursor();
     // From "t" of "three" (offset 10) back to "n" of "one" (offset 1).
-    cursor.setPosition(8);
-    cursor.setPosition(1, QTextCursor::KeepAnchor);
-    m_widget->setTextCursor(cursor);
+    m_memo->setSelection(10, 1);
     QCOMPARE(m_memo->selStart(), 1);
     QCOMPARE(m_memo->selLength(), 9);
-    cursor.setPosition(1);
-    cursor.setPosition(8, QTextCursor::KeepAnchor);
-    m_widget->setTextCursor(cursor);
+    QCOMPARE(m_memo->caretPosition(), 1);
+    m_memo->setSelection(1, 10);
     QCOMPARE(m_memo->selStart(), 1);
     QCOMPARE(m_memo->selLength(), 9);
+    QCOMPARE(m_memo->caretPosition(), 10);
 }
 
 void MemoTest::setSelLengthSelectsForwardFromTheStart()
@@ -238,11 +222,11 @@ void MemoTest::setSelLengthSelectsForwardFromTheStart()
     m_memo->setSelLength(4);
     QCOMPARE(m_memo->selStart(), 1);
     QCOMPARE(m_memo->selLength(), 4);
-    QCOMPARE(m_widget->textCursor().selectedText(), QStringLiteral("b\u2029c"));
+    QCOMPARE(m_memo->caretPosition(), 5);
     m_memo->setSelLength(0);
     QCOMPARE(m_memo->selStart(), 1);
     QCOMPARE(m_memo->selLength(), 0);
-    QVERIFY(!m_widget->textCursor().hasSelection());
+    QCOMPARE(m_memo->caretPosition(), 1);
     m_memo->setSelLength(100);
     QCOMPARE(m_memo->selLength(), 5);
 }
@@ -252,7 +236,7 @@ void MemoTest::addLinePutsTheLineAndCrLfAtTheEnd_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("after");
-    QTest::addColumn<int>("blocks");
+    QTest::addColumn<int>("lines");
     QTest::newRow("empty memo") << QByteArray() << QByteArray("line") << QByteArray("line\r\n")
                                 << 2;
     QTest::newRow("after CR LF") << QByteArray("x\r\n") << QByteArray("line")
@@ -268,39 +252,31 @@ void MemoTest::addLinePutsTheLineAndCrLfAtTheEnd()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, after);
-    QFETCH(int, blocks);
+    QFETCH(int, lines);
     m_memo->setText(Std(before));
     m_memo->addLine(Std(line));
     QCOMPARE(Bytes(m_memo->text()), after);
-    m_memo->flushAppends();
-    QCOMPARE(m_widget->document()->blockCount(), blocks);
+    QCOMPARE(m_memo->buffer().lineCount(), std::size_t(lines));
 }
 
-void MemoTest::gatheredAppendsEqualOneSetText()
+void MemoTest::appendsEqualOneSetText()
 {
     const std::string text = "Title\r\nline\rlone\nx\r\n\r\n\xC6\r";
     for (const char byte : text)
         m_memo->append(std::string(1, byte));
     QCOMPARE(Bytes(m_memo->text()), Bytes(text));
-    // Reading the text leaves the document as it was; it takes the appends
-    // in when they are flushed.
-    QCOMPARE(m_widget->document()->toRawText(), QString());
-    m_memo->flushAppends();
-    QCOMPARE(Bytes(m_memo->text()), Bytes(text));
-    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(text));
+    QCOMPARE(m_memo->buffer().lineCount(), ExpectedLines(text));
 
-    // A CR and its LF that reach the document in two edits still make one
-    // line break.
+    // A CR and its LF appended apart still make one line break.
     m_memo->setText("a");
     m_memo->append("\r");
-    m_memo->flushAppends();
+    QCOMPARE(m_memo->buffer().lineCount(), std::size_t(1));
     m_memo->append("\nb");
     QCOMPARE(Bytes(m_memo->text()), QByteArray("a\r\nb"));
-    m_memo->flushAppends();
-    QCOMPARE(m_widget->document()->blockCount(), 2);
+    QCOMPARE(m_memo->buffer().lineCount(), std::size_t(2));
 }
 
-void MemoTest::appendsReachTheDocumentBeforeAnyEditAndFromTheEventLoop()
+void MemoTest::appendsAreShownAtOnce()
 {
     m_memo->append("ab");
     QCOMPARE(m_memo->length(), 2);
@@ -310,13 +286,15 @@ void MemoTest::appendsReachTheDocumentBeforeAnyEditAndFromTheEventLoop()
     m_memo->insert(5, "d");
     QCOMPARE(Bytes(m_memo->text()), QByteArray("ab\r\ncd"));
 
-    // Nothing asks, yet the event loop brings the append to the screen.
-    m_memo->append("e");
-    QTRY_COMPARE(m_widget->document()->toRawText(), QStringLiteral("ab\u2029cde"));
-
-    m_memo->append("f");
-    m_memo->flushAppends();
-    QCOMPARE(m_widget->document()->toRawText(), QStringLiteral("ab\u2029cdef"));
+    // What was appended is on the screen, behind what was there.
+    QVERIFY(ShowActive(m_window.get()));
+    const QRect before = m_memo->characterRect(5);
+    m_memo->append("ef");
+    const QRect appended = m_memo->characterRect(7);
+    QCOMPARE(appended.top(), before.top());
+    QVERIFY(appended.left() > before.right());
+    QVERIFY(m_memo->viewport()->rect().contains(appended));
+    QCOMPARE(m_memo->offsetAt(appended.center()), 7);
 }
 
 void MemoTest::appendsLeaveTheCaretWhereItWas()
@@ -383,8 +361,8 @@ void MemoTest::insertEqualsThePureInsertion()
     m_memo->insert(offset, Std(inserted));
     QCOMPARE(Bytes(m_memo->text()), expected);
     QCOMPARE(m_memo->length(), std::int32_t(expected.size()));
-    // The document is the one that the whole text would give.
-    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(Std(expected)));
+    // The lines are the ones that the whole text would give.
+    QCOMPARE(m_memo->buffer().lineCount(), ExpectedLines(Std(expected)));
 }
 
 void MemoTest::insertIsUndoneInOneStep()
@@ -548,10 +526,8 @@ void MemoTest::revisionChangesWithEveryChange()
 
 void MemoTest::widgetIsSetUpAsAMemo()
 {
-    QCOMPARE(m_widget->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(m_widget->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(m_widget->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QVERIFY(m_widget->tabChangesFocus());
 
     // Tab moves the focus on and types nothing.
     QVERIFY(ShowActive(m_window.get()));
@@ -712,18 +688,16 @@ void MemoTest::editsOverALongWholeTextAreUndoneStepByStep_data()
     QTest::addColumn<int>("steps");
     const Qt::KeyboardModifiers none;
     const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
-    // Deleting it is one step back; typing or pasting over it is the text
-    // emptied, then the new text, a step each.
+    // Deleting it, typing or pasting over it is one step back.
     QTest::newRow("Delete") << int(Qt::Key_Delete) << none << QByteArray() << false << 1;
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << QByteArray() << false << 1;
     QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << QByteArray() << true << 1;
-    QTest::newRow("typing") << int(Qt::Key_Q) << none << QByteArray("q") << false << 2;
-    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << QByteArray("pasted\r\n") << false << 2;
+    QTest::newRow("typing") << int(Qt::Key_Q) << none << QByteArray("q") << false << 1;
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << QByteArray("pasted\r\n") << false << 1;
 }
 
 // A book of more than a megabyte, selected whole and deleted or typed over:
-// the memo empties it at once, and undo and redo swap the whole text back
-// and forth byte for byte.
+// undo and redo bring the whole text back and forth byte for byte.
 void MemoTest::editsOverALongWholeTextAreUndoneStepByStep()
 {
     QFETCH(int, key);
@@ -746,7 +720,7 @@ void MemoTest::editsOverALongWholeTextAreUndoneStepByStep()
     QTest::keyClick(m_widget, Qt::Key(key), modifiers);
 
     QCOMPARE(Bytes(m_memo->text()), after);
-    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(Std(after)));
+    QCOMPARE(m_memo->buffer().lineCount(), ExpectedLines(Std(after)));
     if (copies) {
         const std::optional<std::string> copied =
             platform::text_entry::MemoBytes(*QGuiApplication::clipboard()->mimeData());
@@ -756,7 +730,7 @@ void MemoTest::editsOverALongWholeTextAreUndoneStepByStep()
     for (int step = 0; step < steps; ++step)
         m_widget->undo();
     QCOMPARE(Bytes(m_memo->text()), Bytes(full));
-    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument(full));
+    QCOMPARE(m_memo->buffer().lineCount(), ExpectedLines(full));
     for (int step = 0; step < steps; ++step)
         m_widget->redo();
     QCOMPARE(Bytes(m_memo->text()), after);
@@ -825,10 +799,11 @@ void MemoTest::contextMenuShowsTheMemosOwnActionsLast()
     QVERIFY(entries.indexOf(QStringLiteral("edit-paste")) < entries.size() - 1);
 }
 
-void MemoTest::byteMirrorFollowsEveryEdit()
+void MemoTest::viewFollowsEveryEdit()
 {
-    // The text the memo reports is kept from the document's changes; after
-    // every kind of edit it must equal a conversion of the whole document.
+    // The memo keeps the layouts of the lines it shows across edits; after
+    // every kind of edit it must show what a memo given the whole text
+    // shows.
     QVERIFY(ShowActive(m_window.get()));
     m_widget->setFocus();
     std::mt19937 random(20240611);
@@ -885,15 +860,26 @@ void MemoTest::byteMirrorFollowsEveryEdit()
             break;
         }
         const std::string reported = m_memo->text();
-        m_memo->flushAppends();
-        const std::string converted =
-            platform::memo_text::fromDocument(m_widget->document()->toRawText());
-        if (reported != converted)
-            QFAIL(qPrintable(QStringLiteral("step %1: mirror %2, document %3")
-                                 .arg(step)
-                                 .arg(QString::fromLatin1(Bytes(reported).toHex()))
-                                 .arg(QString::fromLatin1(Bytes(converted).toHex()))));
         QCOMPARE(m_memo->length(), std::int32_t(reported.size()));
+        QCOMPARE(m_memo->buffer().lineCount(), ExpectedLines(reported));
+        // Never between a CR and its LF.
+        const auto caret = std::size_t(m_memo->caretPosition());
+        QVERIFY(caret == 0 || caret >= reported.size() ||
+                !(reported[caret - 1] == '\r' && reported[caret] == '\n'));
+        if (step % 10 == 0) {
+            m_otherControl->setFocus();
+            m_memo->verticalScrollBar()->setValue(0);
+            // Drawn in the same window, so in the same colours.
+            Memo fresh(m_window.get());
+            fresh.setGeometry(m_memo->geometry());
+            fresh.setText(reported);
+            fresh.show();
+            if (m_memo->viewport()->grab().toImage() != fresh.viewport()->grab().toImage())
+                QFAIL(qPrintable(QStringLiteral("step %1: the view differs for %2")
+                                     .arg(step)
+                                     .arg(QString::fromLatin1(Bytes(reported).toHex()))));
+            m_widget->setFocus();
+        }
     }
 }
 
@@ -906,7 +892,7 @@ void MemoTest::resumedUndoStepSwapsTheWholeText()
     for (const char byte : std::string("the\rbook\r\n"))
         m_memo->append(std::string(1, byte));
     m_memo->resumeUndo(Memo::UndoStep::UndoAndRedo);
-    QTextDocument *document = m_widget->document();
+    Memo *document = m_memo;
     QCOMPARE(Bytes(m_memo->text()), QByteArray("the\rbook\r\n"));
     QVERIFY(document->isUndoAvailable());
     QVERIFY(!document->isRedoAvailable());
@@ -920,7 +906,7 @@ void MemoTest::resumedUndoStepSwapsTheWholeText()
     QCOMPARE(Bytes(m_memo->text()), QByteArray("the\rbook\r\n"));
     QVERIFY(document->isUndoAvailable());
     QVERIFY(!document->isRedoAvailable());
-    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument("the\rbook\r\n"));
+    QCOMPARE(m_memo->buffer().lineCount(), std::size_t(2));
 
     // Steps taken after it undo first, then the step itself.
     m_memo->insert(0, "<BR>");
@@ -938,7 +924,7 @@ void MemoTest::anUndoOnlyStepNeverRedoesTheTextItLeft()
     m_memo->clear();
     m_memo->append("a book cut sh");
     m_memo->resumeUndo(Memo::UndoStep::UndoOnly);
-    QTextDocument *document = m_widget->document();
+    Memo *document = m_memo;
     QVERIFY(document->isUndoAvailable());
 
     m_widget->undo();
@@ -948,7 +934,6 @@ void MemoTest::anUndoOnlyStepNeverRedoesTheTextItLeft()
     QCOMPARE(Bytes(m_memo->text()), QByteArray("the earlier book"));
     QTRY_VERIFY(!document->isRedoAvailable());
     QTRY_VERIFY(!document->isUndoAvailable());
-    QCOMPARE(m_widget->document()->toRawText(), ExpectedDocument("the earlier book"));
 }
 
 void MemoTest::pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit()
@@ -959,7 +944,7 @@ void MemoTest::pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit()
     m_memo->resumeUndo(Memo::UndoStep::UndoAndRedo);
     m_widget->undo();
     QCOMPARE(Bytes(m_memo->text()), QByteArray("text"));
-    QVERIFY(!m_widget->document()->isUndoAvailable());
+    QVERIFY(!m_memo->isUndoAvailable());
 
     // Without a step asked for, a paused program edit leaves none.
     m_memo->insert(0, "<BR>");
@@ -967,85 +952,7 @@ void MemoTest::pausedUndoKeepsTheUsersStepsWhenTheProgramMadeNoEdit()
     m_memo->append("more");
     m_memo->resumeUndo(Memo::UndoStep::None);
     QCOMPARE(Bytes(m_memo->text()), QByteArray("<BR>textmore"));
-    QVERIFY(!m_widget->document()->isUndoAvailable());
-}
-
-void MemoTest::editsNeverMeasureTheWholeTextAgain_data()
-{
-    QTest::addColumn<QString>("filling");
-    QTest::newRow("set as a whole") << QStringLiteral("setText");
-    QTest::newRow("generated: cleared, then appended") << QStringLiteral("appends");
-    QTest::newRow("pasted into a new memo") << QStringLiteral("paste");
-    QTest::newRow("pasted after the user emptied it") << QStringLiteral("emptied by hand");
-}
-
-void MemoTest::editsNeverMeasureTheWholeTextAgain()
-{
-    // Qt's plain-text layout measures every block again (some 90 ms for a
-    // 4 MiB book) when the line holding its widest-line record gets
-    // narrower; it would then set the record to the widest line it had laid
-    // out, narrower than the view. The memo keeps the record at the view's
-    // width where no edit reaches it, so edits that grow and shrink lines
-    // anywhere, the first two lines included, must leave it there.
-    QFETCH(QString, filling);
-    QVERIFY(ShowActive(m_window.get()));
-    m_widget->setFocus();
-    std::string text;
-    for (int line = 0; line < 400; ++line) {
-        text.append(std::size_t(1 + line % 17), 'w');
-        for (int word = 0; word < line % 23; ++word)
-            text.append(" word");
-        text.append("\r\n");
-    }
-    if (filling == QLatin1String("setText")) {
-        m_memo->setText(text);
-    } else if (filling == QLatin1String("appends")) {
-        m_memo->setText("an older book");
-        m_memo->clear();
-        for (std::size_t at = 0; at < text.size(); at += 1000)
-            m_memo->append(std::string_view(text).substr(at, 1000));
-        m_memo->flushAppends();
-    } else {
-        if (filling == QLatin1String("emptied by hand")) {
-            // An earlier text, edited and then emptied with the keyboard.
-            m_memo->setText("an earlier chapter\r\nof two lines");
-            QTest::keyClicks(m_widget, QStringLiteral("typed "));
-            QTest::keyClick(m_widget, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(m_widget, Qt::Key_Delete);
-            QCOMPARE(m_memo->length(), 0);
-            // The user's next action comes from the event loop.
-            QCoreApplication::processEvents();
-        }
-        QGuiApplication::clipboard()->setMimeData(
-            platform::text_entry::MimeDataForBytes(text).release());
-        m_widget->paste();
-    }
-    QCOMPARE(Bytes(m_memo->text()), Bytes(text));
-
-    const auto record = [this] {
-        return m_widget->document()->documentLayout()->documentSize().width();
-    };
-    const qreal fullWidth = m_widget->viewport()->width();
-    QCOMPARE(record(), fullWidth);
-    for (const int line : {0, 1, 2, 211, 399}) {
-        const QTextBlock block = m_widget->document()->findBlockByNumber(line);
-        QTextCursor caret(block);
-        caret.movePosition(QTextCursor::EndOfBlock);
-        m_widget->setTextCursor(caret);
-        // Long enough to wrap, then taken back: the line grows, then
-        // shrinks again.
-        QTest::keyClicks(m_widget, QString(60, u'x'));
-        QCOMPARE(record(), fullWidth);
-        for (int key = 0; key < 70; ++key)
-            QTest::keyClick(m_widget, Qt::Key_Backspace);
-        QCOMPARE(record(), fullWidth);
-    }
-    if (filling == QLatin1String("emptied by hand")) {
-        // Keeping the record cost the user none of the steps back.
-        while (m_widget->document()->isUndoAvailable())
-            m_widget->undo();
-        QCOMPARE(Bytes(m_memo->text()), QByteArray("an earlier chapter\r\nof two lines"));
-    }
+    QVERIFY(!m_memo->isUndoAvailable());
 }
 
 std::unique_ptr<QObject> MakeMemoTest()

@@ -12,6 +12,7 @@
 #include <vector>
 
 std::unique_ptr<QObject> MakeMemoTest();
+std::unique_ptr<QObject> MakeMemoViewTest();
 std::unique_ptr<QObject> MakeEditTest();
 std::unique_ptr<QObject> MakeProgressBarTest();
 std::unique_ptr<QObject> MakeSpeedButtonTest();
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     std::vector<std::unique_ptr<QObject>> tests;
     tests.push_back(MakeMemoTest());
+    tests.push_back(MakeMemoViewTest());
     tests.push_back(MakeEditTest());
     tests.push_back(MakeProgressBarTest());
     tests.push_back(MakeSpeedButtonTest());

@@ -242,6 +242,21 @@ TEST_F(ProgramEdit, ARunCutShortCanOnlyBeUndone)
     EXPECT_FALSE(history.canUndo());
 }
 
+TEST_F(ProgramEdit, NothingIsRedoneFromARunCutShort)
+{
+    writeBook();
+    history.endProgramEdit(ProgramStep::UndoOnly);
+    history.edit(0, 1, "B", EditKind::Typing);
+    history.undo();
+    ASSERT_TRUE(history.canRedo());
+    history.undo();
+    ExpectHolds(buffer, "old text!");
+    // The typing went forward from the partial book, which is gone.
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_FALSE(history.redo());
+    ExpectHolds(buffer, "old text!");
+}
+
 TEST_F(ProgramEdit, NoStepLeftDropsTheStepsFromBefore)
 {
     writeBook();
