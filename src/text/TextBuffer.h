@@ -3,17 +3,33 @@
 
 #pragma once
 
+#include "GapBytes.h"
+#include "LineIndex.h"
 #include "TextChange.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace text {
+
+// Why a gap buffer: Save, Generate (reading the source) and the export all
+// need the whole text as one contiguous view, and the memory budget allows no
+// second copy of a 32 MiB text. A piece table or a rope would have to be
+// flattened into a copy for that; a gap buffer only closes its gap, moving
+// the bytes behind it once. Typing and a growing book edit at one place after
+// another, which is where the gap already is, so they cost only their own
+// bytes (amortised O(1)), and a book appended after one reserve() costs a
+// memcpy. An edit elsewhere moves the gap there first: a memmove of the bytes
+// in between, a few ms for 32 MiB, once per jump of the caret. The line index
+// is gapped the same way (see LineIndex), so lineOf is a binary search and an
+// edit changes only the entries next to it.
 
 // The bytes of a memo's text (windows-1251, exactly as Save writes them,
 // CR LF and any lone CR or LF included), with an index of its lines and
@@ -50,7 +66,8 @@ public:
     std::string_view view() const;
 
     // Makes room for a text of this many bytes, so appends up to it never
-    // move the text again.
+    // move the text again. Texts are limited to LineIndex::kLongestText
+    // bytes; an edit past that throws std::length_error.
     void reserve(std::size_t bytes);
 
     // The one edit. Throws std::out_of_range when offset or removed reach
@@ -63,6 +80,10 @@ public:
     // gives back the old text's bytes, without copying either. Listeners hear
     // one change of the whole text.
     std::string exchange(std::string bytes);
+    // The same exchange in place: afterwards the text is what bytes held and
+    // bytes hold the old text. When it throws (out of memory), both are as
+    // they were, which a by-value argument cannot promise.
+    void swapText(std::string &bytes);
 
     // The line index, kept up to date as edits happen.
     std::size_t lineCount() const;
@@ -72,6 +93,8 @@ public:
     // The line an offset lies on; the LF of a CR LF and the offset just
     // behind the text count to the line they end.
     std::size_t lineOf(std::size_t offset) const;
+    // lineStart, lineLength and lineOf throw std::out_of_range past the
+    // last line or the end of the text.
 
     // Changes with every edit, by anyone.
     std::uint64_t revision() const;
@@ -82,8 +105,16 @@ public:
     void unsubscribe(Subscription subscription);
 
 private:
-    struct Storage;
-    // (the helper chooses the representation)
+    void checkLength(std::size_t length) const;
+    void notify(const TextChange &change);
+
+    GapBytes bytes_;
+    LineIndex lines_;
+    std::uint64_t revision_ = 0;
+    // Shared, so that a listener can be held for its call for sure: copying
+    // the pointer cannot fail once the edit is made.
+    std::vector<std::pair<Subscription, std::shared_ptr<const ChangeListener>>> listeners_;
+    Subscription lastSubscription_ = 0;
 };
 
 } // namespace text

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -68,11 +69,45 @@ public:
     // endProgramEdit records the step asked for between the kept text and
     // the text as it stands. When no edit happened in between, the steps
     // from before are kept as they were; otherwise they are dropped.
+    // A first edit that replaces the whole text (programReplaceAll, or
+    // programEdit of all of it) keeps the old text without a copy; any other
+    // first edit copies it. An edit() while the program edits is one of its
+    // edits. beginProgramEdit during one, and programEdit, programReplaceAll
+    // or endProgramEdit outside one, throw std::logic_error.
     void beginProgramEdit();
     TextChange programEdit(std::size_t offset, std::size_t removed, std::string_view inserted);
     void programReplaceAll(std::string bytes);
     void endProgramEdit(ProgramStep step);
     bool inProgramEdit() const;
+
+private:
+    struct Step
+    {
+        EditKind kind = EditKind::Other;
+        std::size_t offset = 0;
+        std::string removed;
+        std::string inserted;
+        // A step of the whole text keeps only the text that is not in the
+        // buffer (before it while it can be undone, after it while it can
+        // be redone), and goes back and forth by swapping it with the
+        // buffer's: no whole text is ever copied.
+        bool wholeText = false;
+        std::string otherText;
+        bool undoOnly = false;
+    };
+
+    bool continuesTyping(std::size_t offset, std::size_t removed, EditKind kind) const;
+    bool continuesDeleting(std::size_t offset, std::size_t removed, std::string_view inserted,
+                           EditKind kind) const;
+    void checkRange(std::size_t offset, std::size_t removed) const;
+
+    TextBuffer &buffer_;
+    std::vector<Step> undo_;
+    std::vector<Step> redo_;
+    bool groupOpen_ = false;
+    bool inProgramEdit_ = false;
+    bool programEdited_ = false;
+    std::string textBeforeProgram_;
 };
 
 } // namespace text

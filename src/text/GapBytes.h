@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// The bytes of a text in one std::string with a gap at the last edit:
+// [before the gap][gap][behind the gap]. Edits at the gap cost only the bytes
+// they insert; moving the gap moves the bytes between its old and new place.
+// A gap that reaches the end is dropped into the string's spare capacity, so
+// at the end (typing there, a book growing) the text is simply the string
+// and appends are std::string appends, with no gap to fill first. Being a
+// std::string, the whole text can be handed over and taken back without a
+// copy.
+class GapBytes
+{
+public:
+    std::size_t size() const { return buffer_.size() - gapLength_; }
+    char at(std::size_t offset) const
+    {
+        return buffer_[offset < gapStart_ ? offset : offset + gapLength_];
+    }
+    // Of a range inside the text.
+    std::array<std::string_view, 2> pieces(std::size_t offset, std::size_t length) const;
+    // Closes the gap, moving the bytes behind it once.
+    std::string_view contiguous() const;
+    // Whether the pointer points into the storage, which an edit moves.
+    bool holds(const char *byte) const;
+
+    void reserve(std::size_t bytes);
+    // Of a range inside the text. Throws only when out of memory, and then
+    // before the text changes.
+    void replace(std::size_t offset, std::size_t removed, std::string_view inserted);
+    // The text becomes these bytes and they become the text.
+    void swap(std::string &bytes) noexcept;
+
+private:
+    void moveGapTo(std::size_t offset) const noexcept;
+    void growGap(std::size_t bytes);
+    std::size_t grownCapacity(std::size_t needed) const;
+    void replaceThroughEnd(std::size_t offset, std::string_view inserted);
+    void replaceInside(std::size_t offset, std::size_t removed, std::string_view inserted);
+
+    // Moving the gap (view() is const) changes where the bytes lie, not what
+    // they are.
+    mutable std::string buffer_;
+    mutable std::size_t gapStart_ = 0;
+    mutable std::size_t gapLength_ = 0;
+};
+
+} // namespace text

@@ -1,0 +1,256 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "UndoHistory.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace text {
+
+namespace {
+
+// Room for one more step, made before the buffer is edited so that recording
+// the step afterwards cannot fail.
+template <typename Steps> void MakeRoomForOne(Steps &steps)
+{
+    if (steps.size() == steps.capacity()) {
+        steps.reserve(std::max<std::size_t>(8, 2 * steps.capacity()));
+    }
+}
+
+} // namespace
+
+UndoHistory::UndoHistory(TextBuffer &buffer)
+    : buffer_(buffer)
+{}
+
+void UndoHistory::checkRange(std::size_t offset, std::size_t removed) const
+{
+    if (offset > buffer_.size() || removed > buffer_.size() - offset) {
+        throw std::out_of_range("UndoHistory: range past the end of the text");
+    }
+}
+
+bool UndoHistory::continuesTyping(std::size_t offset, std::size_t removed, EditKind kind) const
+{
+    if (!groupOpen_ || undo_.empty() || kind != EditKind::Typing || removed != 0) {
+        return false;
+    }
+    const Step &last = undo_.back();
+    return last.kind == EditKind::Typing && !last.wholeText &&
+           offset == last.offset + last.inserted.size();
+}
+
+bool UndoHistory::continuesDeleting(std::size_t offset, std::size_t removed,
+                                    std::string_view inserted, EditKind kind) const
+{
+    if (!groupOpen_ || undo_.empty() || kind != EditKind::Deleting || removed == 0 ||
+        !inserted.empty()) {
+        return false;
+    }
+    const Step &last = undo_.back();
+    if (last.kind != EditKind::Deleting || last.wholeText || !last.inserted.empty()) {
+        return false;
+    }
+    // Backspace runs backwards, Delete stays where it is.
+    return offset + removed == last.offset || offset == last.offset;
+}
+
+TextChange UndoHistory::edit(std::size_t offset, std::size_t removed, std::string_view inserted,
+                             EditKind kind)
+{
+    if (inProgramEdit_) {
+        return programEdit(offset, removed, inserted);
+    }
+    checkRange(offset, removed);
+    const TextChange change{offset, removed, inserted.size()};
+    if (removed == 0 && inserted.empty()) {
+        // Nothing to undo, and no reason to lose what can be redone.
+        buffer_.replace(offset, 0, {});
+        return change;
+    }
+    if (continuesTyping(offset, removed, kind)) {
+        Step &last = undo_.back();
+        last.inserted.reserve(last.inserted.size() + inserted.size());
+        buffer_.replace(offset, removed, inserted);
+        last.inserted.append(inserted);
+    } else if (continuesDeleting(offset, removed, inserted, kind)) {
+        Step &last = undo_.back();
+        std::string gone = buffer_.copy(offset, removed);
+        const bool backwards = offset + removed == last.offset;
+        if (backwards) {
+            gone.append(last.removed);
+        } else {
+            gone.insert(0, last.removed);
+        }
+        buffer_.replace(offset, removed, inserted);
+        last.removed.swap(gone);
+        last.offset = offset;
+    } else {
+        Step step;
+        step.kind = kind;
+        step.offset = offset;
+        step.removed = buffer_.copy(offset, removed);
+        step.inserted.assign(inserted);
+        MakeRoomForOne(undo_);
+        buffer_.replace(offset, removed, inserted);
+        undo_.push_back(std::move(step));
+    }
+    redo_.clear();
+    groupOpen_ = true;
+    return change;
+}
+
+void UndoHistory::closeGroup()
+{
+    groupOpen_ = false;
+}
+
+bool UndoHistory::canUndo() const
+{
+    return !inProgramEdit_ && !undo_.empty();
+}
+
+bool UndoHistory::canRedo() const
+{
+    return !inProgramEdit_ && !redo_.empty();
+}
+
+std::optional<TextChange> UndoHistory::undo()
+{
+    if (!canUndo()) {
+        return std::nullopt;
+    }
+    Step &step = undo_.back();
+    TextChange change;
+    if (step.wholeText) {
+        if (!step.undoOnly) {
+            MakeRoomForOne(redo_);
+        }
+        const std::size_t removed = buffer_.size();
+        buffer_.swapText(step.otherText);
+        change = TextChange{0, removed, buffer_.size()};
+    } else {
+        MakeRoomForOne(redo_);
+        buffer_.replace(step.offset, step.inserted.size(), step.removed);
+        change = TextChange{step.offset, step.inserted.size(), step.removed.size()};
+    }
+    // A run cut short leaves no state to go forward to: what was swapped
+    // out is a partial book, and it goes.
+    if (!step.undoOnly) {
+        redo_.push_back(std::move(step));
+    }
+    undo_.pop_back();
+    groupOpen_ = false;
+    return change;
+}
+
+std::optional<TextChange> UndoHistory::redo()
+{
+    if (!canRedo()) {
+        return std::nullopt;
+    }
+    Step &step = redo_.back();
+    TextChange change;
+    MakeRoomForOne(undo_);
+    if (step.wholeText) {
+        const std::size_t removed = buffer_.size();
+        buffer_.swapText(step.otherText);
+        change = TextChange{0, removed, buffer_.size()};
+    } else {
+        buffer_.replace(step.offset, step.removed.size(), step.inserted);
+        change = TextChange{step.offset, step.removed.size(), step.inserted.size()};
+    }
+    undo_.push_back(std::move(step));
+    redo_.pop_back();
+    groupOpen_ = false;
+    return change;
+}
+
+void UndoHistory::clear()
+{
+    undo_.clear();
+    redo_.clear();
+    groupOpen_ = false;
+}
+
+void UndoHistory::beginProgramEdit()
+{
+    if (inProgramEdit_) {
+        throw std::logic_error("UndoHistory: the program is already editing");
+    }
+    inProgramEdit_ = true;
+    programEdited_ = false;
+    groupOpen_ = false;
+}
+
+TextChange UndoHistory::programEdit(std::size_t offset, std::size_t removed,
+                                    std::string_view inserted)
+{
+    if (!inProgramEdit_) {
+        throw std::logic_error("UndoHistory: a program edit outside beginProgramEdit");
+    }
+    checkRange(offset, removed);
+    const TextChange change{offset, removed, inserted.size()};
+    if (programEdited_) {
+        buffer_.replace(offset, removed, inserted);
+        return change;
+    }
+    if (offset == 0 && removed == buffer_.size()) {
+        std::string text(inserted);
+        buffer_.swapText(text);
+        textBeforeProgram_ = std::move(text);
+    } else {
+        std::string before = buffer_.copy(0, buffer_.size());
+        buffer_.replace(offset, removed, inserted);
+        textBeforeProgram_ = std::move(before);
+    }
+    programEdited_ = true;
+    return change;
+}
+
+void UndoHistory::programReplaceAll(std::string bytes)
+{
+    if (!inProgramEdit_) {
+        throw std::logic_error("UndoHistory: a program edit outside beginProgramEdit");
+    }
+    buffer_.swapText(bytes);
+    if (!programEdited_) {
+        textBeforeProgram_ = std::move(bytes);
+        programEdited_ = true;
+    }
+}
+
+void UndoHistory::endProgramEdit(ProgramStep step)
+{
+    if (!inProgramEdit_) {
+        throw std::logic_error("UndoHistory: endProgramEdit without beginProgramEdit");
+    }
+    if (programEdited_) {
+        if (step != ProgramStep::None) {
+            MakeRoomForOne(undo_);
+        }
+        undo_.clear();
+        redo_.clear();
+        if (step != ProgramStep::None) {
+            Step whole;
+            whole.wholeText = true;
+            whole.otherText = std::move(textBeforeProgram_);
+            whole.undoOnly = step == ProgramStep::UndoOnly;
+            undo_.push_back(std::move(whole));
+        }
+        textBeforeProgram_ = std::string();
+    }
+    inProgramEdit_ = false;
+    programEdited_ = false;
+    groupOpen_ = false;
+}
+
+bool UndoHistory::inProgramEdit() const
+{
+    return inProgramEdit_;
+}
+
+} // namespace text
