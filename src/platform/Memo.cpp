@@ -4,115 +4,137 @@
 #include "Memo.h"
 
 #include "Application.h"
-#include "ByteOffsets.h"
-#include "DocumentEdit.h"
-#include "MemoText.h"
-#include "TextEntry.h"
-#include "WholeTextUndoStep.h"
 
-#include <QContextMenuEvent>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QPalette>
-#include <QPointer>
-#include <QResizeEvent>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QApplication>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace platform {
 
-using byte_offsets::Locate;
-using byte_offsets::OffsetOf;
-
-namespace {
-
-// A memo, like the classic edit control, hides its selection while another
-// control has the focus; the caret and the selection themselves stay.
-void hideInactiveSelection(QPlainTextEdit *widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Inactive, QPalette::Base));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Inactive, QPalette::Text));
-    widget->setPalette(palette);
-}
-
-} // namespace
-
 Memo::Memo(QWidget *parent)
-    : QPlainTextEdit(parent)
-    , m_mirror(*document())
-    , m_appends(*this, m_mirror)
-    , m_widestLine(*this, [this] { relayout(); })
+    : QAbstractScrollArea(parent)
+    , m_history(m_buffer)
+    , m_layout(m_buffer)
 {
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
-    hideInactiveSelection(this);
-    m_widestLine.park();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setInputMethodHints(Qt::ImhMultiLine);
+    setAcceptDrops(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
+    verticalScrollBar()->setSingleStep(1);
+    m_layout.setFont(font());
+    m_subscription =
+        m_buffer.subscribe([this](const text::TextChange &change) { onBufferChanged(change); });
 }
 
-Memo::~Memo() = default;
+Memo::~Memo()
+{
+    m_buffer.unsubscribe(m_subscription);
+}
 
 std::string Memo::text() const
 {
-    return m_mirror.bytes();
+    return std::string(m_buffer.view());
 }
 
 std::string_view Memo::view() const
 {
-    return m_mirror.bytes();
+    return m_buffer.view();
+}
+
+// Every edit of the buffer, whoever makes it. Only what must follow the text
+// at once happens here; the signals wait until the edit is done, since their
+// receivers may edit the text again.
+void Memo::onBufferChanged(const text::TextChange &change)
+{
+    m_layout.changed(change, m_lineCount);
+    m_lineCount = m_buffer.lineCount();
+    m_selection.follow(change, m_buffer);
+    if (m_topLine >= m_lineCount) {
+        m_topLine = m_lineCount - 1;
+        m_topRow = 0;
+    }
+    m_textChanged = true;
+    m_desiredX.reset();
+    scheduleScrollRange();
+    viewport()->update();
+}
+
+void Memo::edited(const std::function<void()> &edit)
+{
+    const MemoSelection before = m_selection;
+    m_textChanged = false;
+    edit();
+    reportChanges(before);
+}
+
+void Memo::reportChanges(const MemoSelection &before)
+{
+    const bool textChanged = std::exchange(m_textChanged, false);
+    if (textChanged)
+        Q_EMIT this->textChanged();
+    if (m_selection.caret != before.caret || textChanged) {
+        restartBlink();
+        Q_EMIT cursorPositionChanged();
+    }
+    if (m_selection.start() != before.start() || m_selection.end() != before.end())
+        Q_EMIT selectionChanged();
+    if (m_selection.empty() != before.empty())
+        Q_EMIT copyAvailable(!m_selection.empty());
+    reportHistory();
+    viewport()->update();
+}
+
+void Memo::reportHistory()
+{
+    const bool undo = m_history.canUndo();
+    const bool redo = m_history.canRedo();
+    if (std::exchange(m_lastUndoAvailable, undo) != undo)
+        Q_EMIT undoAvailable(undo);
+    if (std::exchange(m_lastRedoAvailable, redo) != redo)
+        Q_EMIT redoAvailable(redo);
 }
 
 void Memo::setText(std::string_view bytes)
 {
-    flushAppends();
-    if (m_mirror.bytes() == bytes)
+    if (m_buffer.view() == bytes)
         return;
-    replaceWholeTextUnrecorded(bytes);
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(0);
-    setTextCursor(cursor);
+    edited([&] {
+        if (m_history.inProgramEdit()) {
+            m_history.programReplaceAll(std::string(bytes));
+        } else {
+            m_buffer.exchange(std::string(bytes));
+            m_history.clear();
+        }
+        m_selection = {};
+        setTop(0, 0);
+    });
 }
 
 void Memo::clear()
 {
-    if (m_mirror.bytes().empty())
-        m_widestLine.park();
-    else
-        setText({});
-}
-
-// A whole new text keeps no history. It goes in after the document has been
-// emptied, so that the widest-line record is parked while that is cheap.
-void Memo::replaceWholeTextUnrecorded(std::string_view bytes)
-{
-    QTextDocument *document = this->document();
-    stopRecordingIfPaused(m_mirror.expectWholeText({}));
-    const bool recording = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    // Qt empties a document wholesale this way, instead of block by block
-    // as a removal of all the text does: for a long book, the difference
-    // between no pause and a long one.
-    setPlainText(QString());
-    m_mirror.endExpectation();
-    m_widestLine.park();
-    if (!bytes.empty()) {
-        const QString characters = memo_text::toDocument(bytes);
-        m_mirror.expectWholeText(std::string(bytes));
-        QTextCursor(document).insertText(characters);
-        m_mirror.endExpectation();
-    }
-    document->setUndoRedoEnabled(recording);
+    if (m_buffer.empty())
+        return;
+    // The old text is handed over, never copied: for a book of tens of
+    // megabytes the difference is felt.
+    edited([&] {
+        if (m_history.inProgramEdit()) {
+            m_history.programReplaceAll({});
+        } else {
+            m_buffer.exchange({});
+            m_history.clear();
+        }
+        m_selection = {};
+        setTop(0, 0);
+    });
 }
 
 void Memo::addLine(std::string_view line)
@@ -125,146 +147,197 @@ void Memo::append(std::string_view bytes)
 {
     if (bytes.empty())
         return;
-    stopRecordingIfPaused();
-    m_appends.append(bytes);
-}
-
-void Memo::flushAppends()
-{
-    m_appends.flush();
+    edited([&] { programEdit(m_buffer.size(), 0, bytes); });
 }
 
 void Memo::expectLength(std::size_t bytes)
 {
-    m_mirror.reserve(bytes);
+    m_buffer.reserve(bytes);
 }
 
-void Memo::relayout()
+// An edit by the program: one undo step of its own, or none while a long
+// edit of the program's is under way.
+void Memo::programEdit(std::size_t offset, std::size_t removed, std::string_view inserted)
 {
-    // A change of width lays the document out again at the viewport's width.
-    QResizeEvent widthChange(size(), QSize(-1, -1));
-    QPlainTextEdit::resizeEvent(&widthChange);
+    if (m_history.inProgramEdit())
+        m_history.programEdit(offset, removed, inserted);
+    else
+        m_history.edit(offset, removed, inserted, text::EditKind::Other);
+}
+
+void Memo::userEdit(std::size_t offset, std::size_t removed, std::string_view inserted,
+                    text::EditKind kind)
+{
+    if (m_history.inProgramEdit())
+        m_history.programEdit(offset, removed, inserted);
+    else
+        m_history.edit(offset, removed, inserted, kind);
+}
+
+// Typing, a paste or a drop: replaces the selection and leaves the caret
+// behind the new bytes.
+void Memo::replaceSelection(std::string_view bytes, text::EditKind kind)
+{
+    const std::size_t start = m_selection.start();
+    const std::size_t removed = m_selection.end() - start;
+    if (bytes.empty() && removed == 0)
+        return;
+    edited([&] {
+        userEdit(start, removed, bytes, kind);
+        const std::size_t caret = OutsideLineBreak(m_buffer, start + bytes.size());
+        m_selection = {caret, caret};
+        ensureCaretVisible();
+    });
 }
 
 std::int32_t Memo::length() const
 {
-    return std::int32_t(m_mirror.bytes().size());
+    return std::int32_t(m_buffer.size());
 }
 
 std::int32_t Memo::selStart() const
 {
-    // The selection lies in the document, in front of any bytes ahead of it.
-    return OffsetOf(*document(), textCursor().selectionStart());
+    return std::int32_t(m_selection.start());
 }
 
 std::int32_t Memo::selLength() const
 {
-    const QTextCursor cursor = textCursor();
-    return OffsetOf(*document(), cursor.selectionEnd()) -
-           OffsetOf(*document(), cursor.selectionStart());
+    return std::int32_t(m_selection.end() - m_selection.start());
 }
+
+std::int32_t Memo::caretPosition() const
+{
+    return std::int32_t(m_selection.caret);
+}
+
+namespace {
+
+std::size_t Clamped(std::int64_t offset, std::size_t size)
+{
+    return std::size_t(std::clamp<std::int64_t>(offset, 0, std::int64_t(size)));
+}
+
+} // namespace
 
 void Memo::setSelStart(std::int32_t offset)
 {
-    flushAppends();
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(Locate(*document(), offset).position);
-    setTextCursor(cursor);
+    const std::size_t at = OutsideLineBreak(m_buffer, Clamped(offset, m_buffer.size()));
+    setAnchorAndCaret(at, at);
 }
 
 void Memo::setSelLength(std::int32_t length)
 {
-    flushAppends();
-    const std::int32_t start = selStart();
-    const std::int32_t end =
-        std::clamp<std::int64_t>(std::int64_t(start) + length, 0, this->length());
-    QTextCursor cursor = textCursor();
-    cursor.setPosition(Locate(*document(), start).position);
-    cursor.setPosition(Locate(*document(), end).position, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    const std::size_t start = m_selection.start();
+    const std::size_t end =
+        OutsideLineBreak(m_buffer, Clamped(std::int64_t(start) + length, m_buffer.size()));
+    setAnchorAndCaret(start, end);
+}
+
+void Memo::setSelection(std::int32_t anchor, std::int32_t caret)
+{
+    setAnchorAndCaret(OutsideLineBreak(m_buffer, Clamped(anchor, m_buffer.size())),
+                      OutsideLineBreak(m_buffer, Clamped(caret, m_buffer.size())));
+}
+
+void Memo::setAnchorAndCaret(std::size_t anchor, std::size_t caret)
+{
+    edited([&] {
+        if (m_selection.caret != caret)
+            m_history.closeGroup();
+        m_selection = {anchor, caret};
+        m_desiredX.reset();
+        ensureCaretVisible();
+    });
+}
+
+// A caret move by the user: the next typing is a step of its own.
+void Memo::moveCaret(std::size_t offset, Move move)
+{
+    offset = OutsideLineBreak(m_buffer, offset);
+    edited([&] {
+        m_history.closeGroup();
+        m_selection.caret = offset;
+        if (move == Move::Collapse)
+            m_selection.anchor = offset;
+        ensureCaretVisible();
+    });
 }
 
 void Memo::insert(std::int32_t offset, std::string_view bytes)
 {
-    flushAppends();
     if (bytes.empty())
         return;
-    stopRecordingIfPaused();
-    const byte_offsets::Location at = Locate(*document(), offset);
-    QTextCursor cursor(document());
-    if (at.insideBreak) {
-        // Splitting a line break: its CR and LF become lone marks around
-        // the new bytes, or pair up with them again.
-        std::string window;
-        window.reserve(bytes.size() + 2);
-        window.append("\r").append(bytes).append("\n");
-        document_edit::ReplaceBytes(cursor, m_mirror, at.position, at.position + 1, window);
-    } else {
-        document_edit::ReplaceBytes(cursor, m_mirror, at.position, at.position, bytes);
-    }
+    const std::size_t at = Clamped(offset, m_buffer.size());
+    edited([&] { programEdit(at, 0, bytes); });
 }
 
 std::uint64_t Memo::revision() const
 {
-    return m_mirror.revision();
+    return m_buffer.revision();
 }
 
 void Memo::pauseUndo()
 {
+    if (m_undoPaused)
+        return;
     m_undoPaused = true;
+    edited([&] { m_history.beginProgramEdit(); });
 }
 
 void Memo::resumeUndo(UndoStep step)
 {
-    flushAppends();
+    if (!m_undoPaused)
+        return;
     m_undoPaused = false;
-    std::optional<std::string> before = std::exchange(m_textBeforeProgram, std::nullopt);
-    QTextDocument *document = this->document();
-    if (document->isUndoRedoEnabled())
-        return;
-    document->setUndoRedoEnabled(true);
-    if (step == UndoStep::None || !before || *before == m_mirror.bytes())
-        return;
-    document->appendUndoItem(new WholeTextUndoStep(
-        *document, [this](std::string &bytes) { swapWholeText(bytes); }, std::move(*before),
-        step == UndoStep::UndoAndRedo ? WholeTextUndoStep::Redo::Kept
-                                      : WholeTextUndoStep::Redo::Dropped));
+    const auto programStep = step == UndoStep::UndoAndRedo ? text::ProgramStep::UndoAndRedo
+                             : step == UndoStep::UndoOnly  ? text::ProgramStep::UndoOnly
+                                                           : text::ProgramStep::None;
+    edited([&] { m_history.endProgramEdit(programStep); });
 }
 
-// The first edit by the program after pauseUndo stops the recording, which
-// drops the older steps, and keeps the text from before it.
-void Memo::stopRecordingIfPaused(std::string textBefore)
+bool Memo::isUndoAvailable() const
 {
-    if (!m_undoPaused || !document()->isUndoRedoEnabled())
+    return m_history.canUndo();
+}
+
+bool Memo::isRedoAvailable() const
+{
+    return m_history.canRedo();
+}
+
+void Memo::undo()
+{
+    Application::Dispatch([this] { edited([&] { afterUndoOrRedo(m_history.undo()); }); });
+}
+
+void Memo::redo()
+{
+    Application::Dispatch([this] { edited([&] { afterUndoOrRedo(m_history.redo()); }); });
+}
+
+void Memo::afterUndoOrRedo(const std::optional<text::TextChange> &change)
+{
+    if (!change)
         return;
-    m_textBeforeProgram = std::move(textBefore);
-    document()->setUndoRedoEnabled(false);
+    const std::size_t caret = OutsideLineBreak(m_buffer, change->offset + change->inserted);
+    m_selection = {caret, caret};
+    ensureCaretVisible();
 }
 
-void Memo::stopRecordingIfPaused()
+void Memo::selectAll()
 {
-    if (m_undoPaused && document()->isUndoRedoEnabled())
-        stopRecordingIfPaused(m_mirror.bytes());
+    edited([&] {
+        m_history.closeGroup();
+        m_selection = {0, m_buffer.size()};
+    });
+    updatePrimarySelection();
 }
 
-// An undo step's swap: the document changes inside Qt's undo, which reports
-// the change only once the undo is complete; the mirror holds the new bytes
-// until then. A failure leaves both texts where they were.
-void Memo::swapWholeText(std::string &bytes)
+void Memo::setReadOnly(bool readOnly)
 {
-    flushAppends();
-    const QString characters = memo_text::toDocument(bytes);
-    std::string previous = m_mirror.expectWholeText(std::move(bytes));
-    try {
-        QTextCursor cursor(document());
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(characters);
-    } catch (...) {
-        bytes = m_mirror.cancelWholeText(std::move(previous));
-        throw;
-    }
-    bytes = std::move(previous);
+    m_readOnly = readOnly;
+    setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+    viewport()->update();
 }
 
 void Memo::setFileDropHandler(FileDropHandler handler)
@@ -272,186 +345,9 @@ void Memo::setFileDropHandler(FileDropHandler handler)
     m_fileDropHandler = std::move(handler);
 }
 
-// A paste or a drop: replaces the selection, one undo step (two over a long
-// whole text, which goes first), and leaves the caret behind the new bytes.
-void Memo::insertAtSelection(std::string_view bytes)
+std::string Memo::selectedBytes() const
 {
-    flushAppends();
-    if (wholeLongTextSelected())
-        emptyAsOneStep();
-    QTextCursor cursor = textCursor();
-    if (bytes.empty() && !cursor.hasSelection())
-        return;
-    const std::int32_t start = OffsetOf(*document(), cursor.selectionStart());
-    document_edit::ReplaceBytes(cursor, m_mirror, cursor.selectionStart(), cursor.selectionEnd(),
-                                bytes);
-    cursor.setPosition(Locate(*document(), start + std::int32_t(bytes.size())).position);
-    setTextCursor(cursor);
-    ensureCursorVisible();
-}
-
-void Memo::keyPressEvent(QKeyEvent *event)
-{
-    Application::Dispatch([this, event] { handleKey(event); });
-}
-
-void Memo::handleKey(QKeyEvent *event)
-{
-    // Whatever the user does goes into the whole text.
-    flushAppends();
-    if (isReadOnly()) {
-        QPlainTextEdit::keyPressEvent(event);
-        return;
-    }
-    if (wholeLongTextSelected()) {
-        if (deletesTheSelection(*event)) {
-            if (event->matches(QKeySequence::Cut))
-                copy();
-            emptyAsOneStep();
-            event->accept();
-            return;
-        }
-        // What is typed over it goes in as a step of its own.
-        if (text_entry::InsertsText(event->text()) ||
-            event->matches(QKeySequence::InsertLineSeparator))
-            emptyAsOneStep();
-    }
-    // Shift+Enter would put a line separator into the text, which is no
-    // character of the program's text; it breaks the line like Enter.
-    if (event->matches(QKeySequence::InsertLineSeparator)) {
-        QTextCursor cursor = textCursor();
-        cursor.insertBlock();
-        setTextCursor(cursor);
-        ensureCursorVisible();
-        event->accept();
-        return;
-    }
-    const QString text = event->text();
-    if (text_entry::InsertsText(text)) {
-        const QString typed = text_entry::Typed(text);
-        if (typed != text) {
-            QTextCursor cursor = textCursor();
-            cursor.insertText(typed);
-            setTextCursor(cursor);
-            ensureCursorVisible();
-            event->accept();
-            return;
-        }
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-// Qt removes a selection block by block and records every block for undo:
-// for a whole book of a few megabytes, a pause of a tenth of a second. Above
-// this size, an edit that replaces the whole text empties the document at
-// once first.
-constexpr std::size_t kLongTextBytes = 1024 * 1024;
-
-bool Memo::wholeLongTextSelected() const
-{
-    if (m_undoPaused || m_mirror.bytes().size() < kLongTextBytes)
-        return false;
-    const QTextCursor cursor = textCursor();
-    return cursor.selectionStart() == 0 &&
-           cursor.selectionEnd() == document()->characterCount() - 1;
-}
-
-bool Memo::deletesTheSelection(const QKeyEvent &event)
-{
-    return event.matches(QKeySequence::Delete) || event.matches(QKeySequence::Cut) ||
-           (event.key() == Qt::Key_Backspace && event.modifiers() == Qt::NoModifier);
-}
-
-// The whole text goes at once and one undo step brings it back. Qt keeps no
-// earlier step across a document emptied at once, so those go with it.
-void Memo::emptyAsOneStep()
-{
-    std::string before = m_mirror.bytes();
-    replaceWholeTextUnrecorded({});
-    document()->appendUndoItem(new WholeTextUndoStep(
-        *document(), [this](std::string &bytes) { swapWholeText(bytes); }, std::move(before),
-        WholeTextUndoStep::Redo::Kept));
-    ensureCursorVisible();
-}
-
-void Memo::inputMethodEvent(QInputMethodEvent *event)
-{
-    Application::Dispatch([this, event] {
-        flushAppends();
-        const QString commit = event->commitString();
-        const QString typed = text_entry::Typed(commit);
-        if (typed != commit)
-            event->setCommitString(typed, event->replacementStart(), event->replacementLength());
-        QPlainTextEdit::inputMethodEvent(event);
-    });
-}
-
-bool Memo::carriesFiles(const QMimeData &source) const
-{
-    if (!m_fileDropHandler || !source.hasUrls())
-        return false;
-    const QList<QUrl> urls = source.urls();
-    return std::any_of(urls.cbegin(), urls.cend(),
-                       [](const QUrl &url) { return url.isLocalFile(); });
-}
-
-bool Memo::canInsertFromMimeData(const QMimeData *source) const
-{
-    return source && (carriesFiles(*source) || source->hasText() ||
-                      source->hasFormat(QString::fromLatin1(text_entry::kBytesMimeType)));
-}
-
-void Memo::insertFromMimeData(const QMimeData *source)
-{
-    if (source)
-        Application::Dispatch([this, source] { handleDrop(*source); });
-}
-
-void Memo::handleDrop(const QMimeData &source)
-{
-    flushAppends();
-    if (carriesFiles(source)) {
-        QList<QUrl> files = source.urls();
-        files.removeIf([](const QUrl &url) { return !url.isLocalFile(); });
-        if (const std::optional<std::string> bytes = m_fileDropHandler(files))
-            insertAtSelection(*bytes);
-        return;
-    }
-    if (const std::optional<std::string> bytes = text_entry::MemoBytes(source))
-        insertAtSelection(*bytes);
-}
-
-QMimeData *Memo::createMimeDataFromSelection() const
-{
-    std::unique_ptr<QMimeData> mime;
-    Application::Dispatch([this, &mime] {
-        mime = text_entry::MimeDataForBytes(
-            view().substr(std::size_t(selStart()), std::size_t(selLength())));
-    });
-    return mime ? mime.release() : new QMimeData;
-}
-
-void Memo::contextMenuEvent(QContextMenuEvent *event)
-{
-    Application::Dispatch([this, event] {
-        flushAppends();
-        // The menu is the memo's child until it is deleted here; it goes
-        // with the memo should the memo go first.
-        const QPointer<QMenu> menu = createStandardContextMenu(event->pos());
-        // The entries that type control characters (offered for right-to-left
-        // writing) would only ever type '?'.
-        for (QAction *action : menu->actions()) {
-            if (action->menu())
-                menu->removeAction(action);
-        }
-        const QList<QAction *> own = actions();
-        if (!own.isEmpty()) {
-            menu->addSeparator();
-            menu->addActions(own);
-        }
-        menu->exec(event->globalPos());
-        delete menu;
-    });
+    return m_buffer.copy(m_selection.start(), m_selection.end() - m_selection.start());
 }
 
 } // namespace platform

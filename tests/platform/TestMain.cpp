@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-std::unique_ptr<QObject> MakeByteMirrorTest();
 std::unique_ptr<QObject> MakeMemoTest();
 std::unique_ptr<QObject> MakeEditTest();
 std::unique_ptr<QObject> MakeProgressBarTest();
@@ -22,7 +21,6 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(MakeByteMirrorTest());
     tests.push_back(MakeMemoTest());
     tests.push_back(MakeEditTest());
     tests.push_back(MakeProgressBarTest());
