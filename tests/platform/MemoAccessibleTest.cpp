@@ -90,6 +90,10 @@ private Q_SLOTS:
     void isAnEditableMultiLineText()
     {
         QCOMPARE(accessible()->role(), QAccessible::EditableText);
+        // The name stays the widget's, whatever the text.
+        m_memo->setText(Cp1251(kTwoLines));
+        m_memo->setAccessibleName(u"Текст"_s);
+        QCOMPARE(accessible()->text(QAccessible::Name), u"Текст"_s);
         QAccessible::State state = accessible()->state();
         QVERIFY(state.multiLine);
         QVERIFY(state.editable);
