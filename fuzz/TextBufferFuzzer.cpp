@@ -160,6 +160,7 @@ void RunHistory(FuzzedDataProvider &data)
     UndoHistory history(buffer);
     std::string model;
     HistoryModel steps;
+    std::size_t caret = 0;
 
     std::string mirror;
     std::vector<TextChange> notices;
@@ -177,10 +178,21 @@ void RunHistory(FuzzedDataProvider &data)
         case 1:
         case 2: {
             const auto kind = static_cast<EditKind>(data.ConsumeIntegralInRange<int>(0, 2));
-            const std::size_t offset =
-                data.ConsumeIntegralInRange<std::size_t>(0, model.size() + 1);
             const std::size_t removed =
                 data.ConsumeIntegralInRange<std::size_t>(0, data.ConsumeBool() ? 2 : 64);
+            // Mostly where a user types and deletes: at the caret, or just
+            // in front of it as Backspace does.
+            std::size_t offset = caret;
+            switch (data.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0:
+                offset = data.ConsumeIntegralInRange<std::size_t>(0, model.size() + 1);
+                break;
+            case 1:
+                offset = caret >= removed ? caret - removed : 0;
+                break;
+            default:
+                break;
+            }
             const std::string inserted = kind == EditKind::Deleting && data.ConsumeBool()
                                              ? std::string()
                                              : ConsumeBytes(data);
@@ -199,6 +211,7 @@ void RunHistory(FuzzedDataProvider &data)
             }
             reported = history.edit(offset, removed, inserted, kind);
             steps.edit(model, offset, removed, inserted, kind);
+            caret = offset + inserted.size();
             FUZZ_CHECK(*reported == (TextChange{offset, removed, inserted.size()}));
             break;
         }
@@ -292,6 +305,7 @@ void RunHistory(FuzzedDataProvider &data)
         }
         FUZZ_CHECK(mirror == model);
         CheckText(buffer, model, data);
+        caret = std::min(caret, model.size());
     }
 }
 

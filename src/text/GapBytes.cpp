@@ -14,6 +14,13 @@ namespace {
 // A gap smaller than this is not worth moving the bytes behind it for.
 constexpr std::size_t kLeastGap = 4096;
 
+// The room a gap opens with, in proportion to the text, so that a long run of
+// typing moves the bytes behind the gap only now and then.
+std::size_t GapFor(std::size_t textSize)
+{
+    return std::max(kLeastGap, textSize / 64);
+}
+
 } // namespace
 
 std::array<std::string_view, 2> GapBytes::pieces(std::size_t offset, std::size_t length) const
@@ -76,9 +83,11 @@ void GapBytes::reserve(std::size_t bytes)
         return;
     }
     // A fresh string gets exactly the capacity asked for; reserve() on this
-    // one might round it up to twice the old capacity.
+    // one might round it up to twice the old capacity. A little more than
+    // asked: the first keys typed into a book that filled its reserve, or
+    // the first gap opened in it, then need not copy the whole book.
     std::string grown;
-    grown.reserve(bytes);
+    grown.reserve(bytes + GapFor(bytes));
     grown.append(buffer_);
     buffer_.swap(grown);
 }
@@ -127,9 +136,7 @@ void GapBytes::replaceInside(std::size_t offset, std::size_t removed, std::strin
 
 void GapBytes::growGap(std::size_t bytes)
 {
-    // In proportion to the text, so that a long run of typing moves the
-    // bytes behind the gap only now and then.
-    const std::size_t grow = std::max({bytes, kLeastGap, size() / 64});
+    const std::size_t grow = std::max(bytes, GapFor(size()));
     const std::size_t behind = buffer_.size() - gapStart_ - gapLength_;
     const std::size_t length = buffer_.size() + grow;
     if (length <= buffer_.capacity()) {

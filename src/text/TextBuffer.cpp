@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace text {
 
@@ -100,6 +101,19 @@ void TextBuffer::swapText(std::string &bytes)
     const std::size_t removed = size();
     bytes_.swap(bytes);
     lines_ = std::move(lines);
+    ++revision_;
+    notify(TextChange{0, removed, size()});
+}
+
+void TextBuffer::swapText(DetachedText &text)
+{
+    checkLength(text.bytes_.size());
+    if (!text.lines_) {
+        text.lines_.emplace(LineIndex::of(text.bytes_));
+    }
+    const std::size_t removed = size();
+    bytes_.swap(text.bytes_);
+    std::swap(lines_, *text.lines_);
     ++revision_;
     notify(TextChange{0, removed, size()});
 }

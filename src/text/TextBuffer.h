@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +85,29 @@ public:
     // bytes hold the old text. When it throws (out of memory), both are as
     // they were, which a by-value argument cannot promise.
     void swapText(std::string &bytes);
+
+    // A whole text out of a buffer together with its line index, so that it
+    // goes back in (an undo of a generated book) without its lines being
+    // counted again: swapping one in and out costs O(1) once the gap is
+    // closed.
+    class DetachedText
+    {
+    public:
+        DetachedText() = default;
+        explicit DetachedText(std::string bytes)
+            : bytes_(std::move(bytes))
+        {}
+        const std::string &bytes() const { return bytes_; }
+
+    private:
+        friend class TextBuffer;
+        std::string bytes_;
+        // Empty until the text has been in a buffer.
+        std::optional<LineIndex> lines_;
+    };
+    // Like swapText(std::string &): the text becomes the detached one, which
+    // becomes the old text with its index.
+    void swapText(DetachedText &text);
 
     // The line index, kept up to date as edits happen.
     std::size_t lineCount() const;

@@ -199,11 +199,11 @@ TextChange UndoHistory::programEdit(std::size_t offset, std::size_t removed,
         return change;
     }
     if (offset == 0 && removed == buffer_.size()) {
-        std::string text(inserted);
+        TextBuffer::DetachedText text{std::string(inserted)};
         buffer_.swapText(text);
         textBeforeProgram_ = std::move(text);
     } else {
-        std::string before = buffer_.copy(0, buffer_.size());
+        TextBuffer::DetachedText before{buffer_.copy(0, buffer_.size())};
         buffer_.replace(offset, removed, inserted);
         textBeforeProgram_ = std::move(before);
     }
@@ -216,9 +216,10 @@ void UndoHistory::programReplaceAll(std::string bytes)
     if (!inProgramEdit_) {
         throw std::logic_error("UndoHistory: a program edit outside beginProgramEdit");
     }
-    buffer_.swapText(bytes);
+    TextBuffer::DetachedText text{std::move(bytes)};
+    buffer_.swapText(text);
     if (!programEdited_) {
-        textBeforeProgram_ = std::move(bytes);
+        textBeforeProgram_ = std::move(text);
         programEdited_ = true;
     }
 }
@@ -241,7 +242,7 @@ void UndoHistory::endProgramEdit(ProgramStep step)
             whole.undoOnly = step == ProgramStep::UndoOnly;
             undo_.push_back(std::move(whole));
         }
-        textBeforeProgram_ = std::string();
+        textBeforeProgram_ = TextBuffer::DetachedText();
     }
     inProgramEdit_ = false;
     programEdited_ = false;

@@ -92,7 +92,7 @@ private:
         // be redone), and goes back and forth by swapping it with the
         // buffer's: no whole text is ever copied.
         bool wholeText = false;
-        std::string otherText;
+        TextBuffer::DetachedText otherText;
         bool undoOnly = false;
     };
 
@@ -107,7 +107,7 @@ private:
     bool groupOpen_ = false;
     bool inProgramEdit_ = false;
     bool programEdited_ = false;
-    std::string textBeforeProgram_;
+    TextBuffer::DetachedText textBeforeProgram_;
 };
 
 } // namespace text
