@@ -4,6 +4,7 @@
 #include "Memo.h"
 
 #include "Application.h"
+#include "MemoAccessibleEvents.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -33,6 +34,7 @@ Memo::Memo(QWidget *parent)
     m_layout.setFont(font());
     m_subscription =
         m_buffer.subscribe([this](const text::TextChange &change) { onBufferChanged(change); });
+    ReportAccessibleChanges(*this, m_buffer);
 }
 
 Memo::~Memo()
@@ -269,6 +271,15 @@ void Memo::insert(std::int32_t offset, std::string_view bytes)
         return;
     const std::size_t at = Clamped(offset, m_buffer.size());
     edited([&] { programEdit(at, 0, bytes); });
+}
+
+void Memo::replace(std::int32_t offset, std::int32_t length, std::string_view bytes)
+{
+    const std::size_t at = Clamped(offset, m_buffer.size());
+    const std::size_t removed = Clamped(std::int64_t(at) + length, m_buffer.size()) - at;
+    if (bytes.empty() && removed == 0)
+        return;
+    edited([&] { programEdit(at, removed, bytes); });
 }
 
 std::uint64_t Memo::revision() const

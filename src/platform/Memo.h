@@ -94,6 +94,10 @@ public:
     // undo step; the caret is not moved by it (a caret at the offset stays in
     // front of the new bytes).
     void insert(std::int32_t offset, std::string_view bytes);
+    // One edit that puts the bytes in place of [offset, offset + length)
+    // (clamped to the text), one undo step; a caret inside the range goes to
+    // its start.
+    void replace(std::int32_t offset, std::int32_t length, std::string_view bytes);
 
     // Changes with every change of the text, by the program or the user.
     std::uint64_t revision() const;
