@@ -115,8 +115,8 @@ private:
         unsigned char *data = nullptr;
         long pid = 0;
         if (XGetWindowProperty(m_display, window, m_pid, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success
-            && data != nullptr) {
+                               &count, &after, &data) == Success &&
+            data != nullptr) {
             if (format == 32 && count == 1)
                 pid = *reinterpret_cast<long *>(data);
             XFree(data);
