@@ -31,7 +31,8 @@ asked to close, exit 77 when Xvfb is missing.
 
 Usage: start_time.py LEAFSMITH [BASELINE] [--runs N] [--probe PROBE]
                      [--program-env NAME=VALUE ...] [--baseline-env NAME=VALUE ...]
-PROBE defaults to build/release/bench/e2e/leafsmith_start_probe in this tree.
+PROBE defaults to build/release/bench/e2e/leafsmith_start_probe in this tree
+(cmake --build build/release --target leafsmith_start_probe).
 """
 
 import argparse
