@@ -6,7 +6,8 @@
 
 Under one Xvfb, starts the program RUNS times; each run is timed from the
 moment just before the program is spawned to the moment the X server reports
-its main window mapped. leafsmith_start_probe, another X client, listens for
+its main window mapped (no window manager runs, so a mapped window is on
+the screen at once). leafsmith_start_probe, another X client, listens for
 that on the root window and stamps the event as it reads it, so the figure
 holds no polling delay. The probe then asks the window to close as its close
 button would, and the next run starts once the program has ended.
