@@ -9,7 +9,11 @@ middle click pastes it. Another X client (xclip) owns the primary selection
 with two Cyrillic lines; a middle click pastes them into the title, which
 keeps only the first line, and into the source memo, which takes both. What
 arrived is copied back out with Ctrl+A and Ctrl+C and read from the clipboard
-as any other program would read it.
+as any other program would read it. The clipboard holds nothing or other
+text each time, so a paste of the clipboard instead of the selection fails.
+Then Generate makes the book of the pasted title and source, and a middle
+click below its last line pastes another selection at the output memo's
+end; Save must write the book and the pasted lines as windows-1251 bytes.
 
 Usage: middle_click_paste_through_the_gui.py LEAFSMITH ARTIFACT_DIR
 Exit codes: 0 passed, 1 failed (screenshots kept in ARTIFACT_DIR), 77 skipped.
@@ -20,12 +24,19 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from book_through_the_gui import MAIN_TITLE, SOURCE_MEMO, TITLE_EDIT  # noqa: E402
-from xsession import Failure, run_scenario  # noqa: E402
+from book_through_the_gui import (  # noqa: E402
+    MAIN_TITLE, SOURCE_MEMO, TITLE_EDIT, generate, generated_book, wait_for_file)
+from undo_and_paste_through_the_gui import DEFAULT_AUTHOR, OUTPUT_MEMO, save_as  # noqa: E402
+from xsession import run_scenario  # noqa: E402
 
 FIRST_LINE = "Заглавие из другой программы"
 SECOND_LINE = "и вторая строка"
 SELECTED = FIRST_LINE + "\n" + SECOND_LINE + "\n"
+# Letters windows-1251 has apart from the Russian alphabet, and Ё.
+INTO_THE_BOOK = "Вставка «средней» кнопкой — Ёлка\nи её вторая строка"
+# Below the last line of the short book in the output memo: a click there
+# puts the caret at the book's end.
+OUTPUT_MEMO_BELOW_TEXT = (690, 450)
 # Anywhere away from the edit and the memo: a synchronous pointer move onto
 # the place the pointer already rests would wait for ever.
 ASIDE = (700, 10)
@@ -75,6 +86,20 @@ def run(session, folder):
     session.settle()
     session.screenshot("memo-pasted")
     copied_out(session, main, SOURCE_MEMO, SELECTED)
+
+    # The book ends with a line break, so its end is at the start of an
+    # empty last line: the click below it pastes there.
+    generate(session, main)
+    book = generated_book(FIRST_LINE, DEFAULT_AUTHOR, SELECTED)
+    offer_primary(session, folder, "book.txt", INTO_THE_BOOK)
+    middle_click(session, main, *OUTPUT_MEMO_BELOW_TEXT)
+    session.settle()
+    session.screenshot("book-pasted")
+    pasted_book = book + INTO_THE_BOOK.replace("\n", "\r\n")
+    copied_out(session, main, OUTPUT_MEMO, pasted_book.replace("\r\n", "\n"))
+    saved = os.path.join(folder, "pasted")
+    save_as(session, main, saved)
+    wait_for_file(saved + ".txt", pasted_book.encode("cp1251"))
 
     session.check_program_alive()
 
