@@ -71,10 +71,20 @@ TextChange UndoHistory::edit(std::size_t offset, std::size_t removed, std::strin
         buffer_.replace(offset, 0, {});
         return change;
     }
+    // The steps are set as they will be before the buffer tells its
+    // listeners of the edit, so that a listener asking canUndo() or canRedo()
+    // hears the truth; should the edit fail, they are set back.
+    std::vector<Step> undone;
     if (continuesTyping(offset, removed, kind)) {
         Step &last = undo_.back();
         last.inserted.reserve(last.inserted.size() + inserted.size());
-        buffer_.replace(offset, removed, inserted);
+        undone.swap(redo_);
+        try {
+            buffer_.replace(offset, removed, inserted);
+        } catch (...) {
+            redo_.swap(undone);
+            throw;
+        }
         last.inserted.append(inserted);
     } else if (continuesDeleting(offset, removed, inserted, kind)) {
         Step &last = undo_.back();
@@ -85,7 +95,13 @@ TextChange UndoHistory::edit(std::size_t offset, std::size_t removed, std::strin
         } else {
             gone.insert(0, last.removed);
         }
-        buffer_.replace(offset, removed, inserted);
+        undone.swap(redo_);
+        try {
+            buffer_.replace(offset, removed, inserted);
+        } catch (...) {
+            redo_.swap(undone);
+            throw;
+        }
         last.removed.swap(gone);
         last.offset = offset;
     } else {
@@ -95,10 +111,16 @@ TextChange UndoHistory::edit(std::size_t offset, std::size_t removed, std::strin
         step.removed = buffer_.copy(offset, removed);
         step.inserted.assign(inserted);
         MakeRoomForOne(undo_);
-        buffer_.replace(offset, removed, inserted);
         undo_.push_back(std::move(step));
+        undone.swap(redo_);
+        try {
+            buffer_.replace(offset, removed, inserted);
+        } catch (...) {
+            undo_.pop_back();
+            redo_.swap(undone);
+            throw;
+        }
     }
-    redo_.clear();
     groupOpen_ = true;
     return change;
 }
@@ -118,36 +140,52 @@ bool UndoHistory::canRedo() const
     return !inProgramEdit_ && !redo_.empty();
 }
 
+// Undo and redo move the step to the other side before the buffer tells its
+// listeners of the edit, and back should the edit fail.
 std::optional<TextChange> UndoHistory::undo()
 {
     if (!canUndo()) {
         return std::nullopt;
     }
-    Step &step = undo_.back();
-    TextChange change;
-    if (step.wholeText) {
-        if (!step.undoOnly) {
-            MakeRoomForOne(redo_);
+    const std::size_t before = buffer_.size();
+    if (undo_.back().undoOnly) {
+        // A run cut short leaves no state to go forward to: what is swapped
+        // out is a partial book, and it goes, and so do the steps that were
+        // undone back to it.
+        Step step = std::move(undo_.back());
+        undo_.pop_back();
+        std::vector<Step> undone;
+        undone.swap(redo_);
+        try {
+            buffer_.swapText(step.otherText);
+        } catch (...) {
+            undo_.push_back(std::move(step));
+            redo_.swap(undone);
+            throw;
         }
-        const std::size_t removed = buffer_.size();
-        buffer_.swapText(step.otherText);
-        change = TextChange{0, removed, buffer_.size()};
-    } else {
-        MakeRoomForOne(redo_);
-        buffer_.replace(step.offset, step.inserted.size(), step.removed);
-        change = TextChange{step.offset, step.inserted.size(), step.removed.size()};
+        groupOpen_ = false;
+        return TextChange{0, before, buffer_.size()};
     }
-    // A run cut short leaves no state to go forward to: what was swapped
-    // out is a partial book, and it goes, and so do the steps that were
-    // undone back to it.
-    if (step.undoOnly) {
-        redo_.clear();
-    } else {
-        redo_.push_back(std::move(step));
-    }
+    MakeRoomForOne(redo_);
+    redo_.push_back(std::move(undo_.back()));
     undo_.pop_back();
+    Step &step = redo_.back();
+    try {
+        if (step.wholeText) {
+            buffer_.swapText(step.otherText);
+        } else {
+            buffer_.replace(step.offset, step.inserted.size(), step.removed);
+        }
+    } catch (...) {
+        undo_.push_back(std::move(redo_.back()));
+        redo_.pop_back();
+        throw;
+    }
     groupOpen_ = false;
-    return change;
+    if (step.wholeText) {
+        return TextChange{0, before, buffer_.size()};
+    }
+    return TextChange{step.offset, step.inserted.size(), step.removed.size()};
 }
 
 std::optional<TextChange> UndoHistory::redo()
@@ -155,21 +193,27 @@ std::optional<TextChange> UndoHistory::redo()
     if (!canRedo()) {
         return std::nullopt;
     }
-    Step &step = redo_.back();
-    TextChange change;
+    const std::size_t before = buffer_.size();
     MakeRoomForOne(undo_);
-    if (step.wholeText) {
-        const std::size_t removed = buffer_.size();
-        buffer_.swapText(step.otherText);
-        change = TextChange{0, removed, buffer_.size()};
-    } else {
-        buffer_.replace(step.offset, step.removed.size(), step.inserted);
-        change = TextChange{step.offset, step.removed.size(), step.inserted.size()};
-    }
-    undo_.push_back(std::move(step));
+    undo_.push_back(std::move(redo_.back()));
     redo_.pop_back();
+    Step &step = undo_.back();
+    try {
+        if (step.wholeText) {
+            buffer_.swapText(step.otherText);
+        } else {
+            buffer_.replace(step.offset, step.removed.size(), step.inserted);
+        }
+    } catch (...) {
+        redo_.push_back(std::move(undo_.back()));
+        undo_.pop_back();
+        throw;
+    }
     groupOpen_ = false;
-    return change;
+    if (step.wholeText) {
+        return TextChange{0, before, buffer_.size()};
+    }
+    return TextChange{step.offset, step.removed.size(), step.inserted.size()};
 }
 
 void UndoHistory::clear()

@@ -140,6 +140,39 @@ TEST(UndoHistory, UndoAndRedoReportTheChangeTheyMake)
     EXPECT_EQ(buffer.view(), "hello there");
 }
 
+// The window enables its Undo and Redo from the buffer's notices.
+TEST(UndoHistory, ListenersSeeTheStepsAsTheyAreAfterTheEdit)
+{
+    TextBuffer buffer;
+    UndoHistory history(buffer);
+    std::vector<std::pair<bool, bool>> heard;
+    buffer.subscribe(
+        [&](const TextChange &) { heard.emplace_back(history.canUndo(), history.canRedo()); });
+    std::vector<std::pair<bool, bool>> after;
+    const auto note = [&] {
+        after.emplace_back(history.canUndo(), history.canRedo());
+    };
+    history.edit(0, 0, "a", EditKind::Typing);
+    note();
+    history.edit(1, 0, "b", EditKind::Typing);
+    note();
+    history.undo();
+    note();
+    history.redo();
+    note();
+    history.undo();
+    note();
+    history.edit(0, 0, "c", EditKind::Other);
+    note();
+    history.beginProgramEdit();
+    history.programReplaceAll("book");
+    history.endProgramEdit(ProgramStep::UndoOnly);
+    after.emplace_back(false, false); // during the program's edit
+    history.undo();
+    note();
+    EXPECT_EQ(heard, after);
+}
+
 TEST(UndoHistory, ANewEditDropsWhatCouldBeRedone)
 {
     TextBuffer buffer;
