@@ -131,9 +131,9 @@ double ToolCpuMs(const QString &utf8Chapter, const std::string &title, const std
     std::string input = utf8Chapter.toStdString();
     std::string titleArgument = title;
     std::string authorArgument = author;
-    char *arguments[] = {tool.data(),          command.data(),        titleOption.data(),
-                         titleArgument.data(), authorOption.data(),   authorArgument.data(),
-                         inputOption.data(),   input.data(),          nullptr};
+    char *arguments[] = {tool.data(),          command.data(),      titleOption.data(),
+                         titleArgument.data(), authorOption.data(), authorArgument.data(),
+                         inputOption.data(),   input.data(),        nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -149,7 +149,9 @@ double ToolCpuMs(const QString &utf8Chapter, const std::string &title, const std
         WEXITSTATUS(status) != 0) {
         return -1;
     }
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    const auto ms = [](const timeval &t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -341,8 +343,8 @@ void BM_TypeInLargeBook(benchmark::State &state)
     if (state.range(1) != 0) {
         Form4->Show();
     }
-    const std::string book = markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(),
-                                                     BenchBookBody(32 * kMiB));
+    const std::string book =
+        markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(), BenchBookBody(32 * kMiB));
     platform::Memo *memo = &window.Memo2;
     memo->setText(book);
     memo->setFocus();
@@ -504,10 +506,10 @@ void BM_PeakMemoryGenerate(benchmark::State &state)
     state.counters["ratio"] = static_cast<double>(generating) / static_cast<double>(holding);
     // Against the book's own bytes: the source and the book are about as
     // long, and each is held once.
-    state.counters["x_book"] = static_cast<double>(generating) * 1024 /
-                               static_cast<double>(markup::ComposeBookText(
-                                   "", "", BenchBookBody(std::size_t(mebibytes) * kMiB))
-                                                       .size());
+    state.counters["x_book"] =
+        static_cast<double>(generating) * 1024 /
+        static_cast<double>(
+            markup::ComposeBookText("", "", BenchBookBody(std::size_t(mebibytes) * kMiB)).size());
 }
 
 // Arguments: MiB of body, the earlier output (0 empty, 1 the same book, 2 a

@@ -5,8 +5,8 @@
 
 #include "Application.h"
 #include "BookFile.h"
-#include "ExportDialog.h"
 #include "Cp1251Table.h"
+#include "ExportDialog.h"
 #include "MarkupBridge.h"
 #include "Memo.h"
 #include "PreviewDocument.h"

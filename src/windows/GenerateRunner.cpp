@@ -94,8 +94,8 @@ void GenerateRunner::runSlice()
     // What the pass did besides the last slice: painting, the preview.
     const std::int64_t started = m_clock();
     const std::int64_t elsewhere = m_sliceEnded >= 0 ? started - m_sliceEnded : 0;
-    const std::int64_t share = std::clamp(kPassNanoseconds - elsewhere, kPassNanoseconds / 4,
-                                          kPassNanoseconds);
+    const std::int64_t share =
+        std::clamp(kPassNanoseconds - elsewhere, kPassNanoseconds / 4, kPassNanoseconds);
     SliceDeadline deadline(share, m_clock);
     const std::optional<markup::RunOutcome> outcome = m_job.runSlice(deadline);
     m_sliceEnded = m_clock();

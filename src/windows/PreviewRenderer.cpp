@@ -66,8 +66,7 @@ QTextBlockFormat BlockFormat(Qt::Alignment alignment)
 
 // Appends the memo's bytes [from, to) as the reader reads them: one
 // character a byte, so that a place in the text is a byte of the memo.
-void AppendSource(const text::TextBuffer &source, qsizetype from, qsizetype to,
-                  reader::Utf16 &text)
+void AppendSource(const text::TextBuffer &source, qsizetype from, qsizetype to, reader::Utf16 &text)
 {
     const markup::Cp1251Table &table = markup::Cp1251();
     const std::size_t start = text.size();

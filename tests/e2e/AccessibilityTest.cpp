@@ -5,8 +5,8 @@
 // name for every edit, memo and picture-only button, names in the tag dialog
 // that follow its changing captions, and Tab reaching every edit and button.
 
-#include "Memo.h"
 #include "Application.h"
+#include "Memo.h"
 #include "ProgramWindows.h"
 #include "SpeedButton.h"
 #include "UAbout.h"

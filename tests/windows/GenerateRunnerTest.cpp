@@ -5,9 +5,9 @@
 // book grows by costs a set time, so the passes of the event loop can be
 // timed exactly.
 
+#include "GenerateRunner.h"
 #include "BookText.h"
 #include "FakeControls.h"
-#include "GenerateRunner.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -98,10 +98,12 @@ struct Window
     fakes::FakeProgressBar progress;
     fakes::FakeMessageBox messages;
     std::optional<markup::RunOutcome> outcome;
-    GenerateRunner runner{markup::GeneratorControls{title, author, source, output, progress,
-                                                    messages},
-                          [this](markup::RunOutcome ended) { outcome = ended; },
-                          [this] { return clock; }};
+    GenerateRunner runner{
+        markup::GeneratorControls{title, author, source, output, progress, messages},
+        [this](markup::RunOutcome ended) { outcome = ended; },
+        [this] {
+            return clock;
+        }};
 };
 
 class GenerateRunnerTest : public QObject
@@ -158,10 +160,10 @@ void GenerateRunnerTest::everyPassEndsWithinItsShare()
     for (std::size_t i = 2; i < passes.size(); ++i) {
         longestSlice = std::max(longestSlice, passes[i] - passes[i - 1] - elsewhere);
     }
-    QVERIFY2(longestSlice <= share + kStretchCost,
-             qPrintable(QStringLiteral("a slice of %1 ns, for a share of %2 ns")
-                            .arg(longestSlice)
-                            .arg(share)));
+    QVERIFY2(
+        longestSlice <= share + kStretchCost,
+        qPrintable(
+            QStringLiteral("a slice of %1 ns, for a share of %2 ns").arg(longestSlice).arg(share)));
 }
 
 void GenerateRunnerTest::runningOutOfMemoryEndsTheRunWithTheOneMessage()

@@ -4,13 +4,13 @@
 // The book preview on the real windows, offscreen: what the rendered document
 // holds, how it follows the output memo, and the window's own behaviour.
 
-#include "PreviewDocument.h"
-#include "PreviewRenderer.h"
 #include "Memo.h"
 #include "MemoFileDrop.h"
+#include "PreviewDocument.h"
+#include "PreviewRenderer.h"
 #include "SpeedButton.h"
-#include "TextBuffer.h"
 #include "TestSupport.h"
+#include "TextBuffer.h"
 #include "UPreview.h"
 #include "WindowsFixture.h"
 

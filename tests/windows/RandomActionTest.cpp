@@ -13,10 +13,10 @@
 #include "BookText.h"
 #include "Cp1251.h"
 #include "MarkupBridge.h"
-#include "TextBuffer.h"
 #include "SpeedButton.h"
 #include "Tags.h"
 #include "TestSupport.h"
+#include "TextBuffer.h"
 #include "UPreview.h"
 #include "WindowsFixture.h"
 
