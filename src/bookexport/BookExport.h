@@ -30,7 +30,8 @@ struct Genre
     std::string_view russianName;
 };
 
-// Every genre the schema lists, in the order the choice shows them.
+// Every genre the schema lists, in the order the choice shows them: by their
+// Russian names.
 std::span<const Genre> Genres();
 
 // What the book's header does not say, or says for the user to change.
@@ -40,7 +41,7 @@ struct Metadata
     std::string author;
     // FictionBook wants an author: the nickname stands in for an empty one.
     std::string nickname;
-    std::string genre = "prose_contemporary";
+    std::string genre = "russian_contemporary";
     std::string language = "ru";
 };
 

@@ -48,7 +48,7 @@ TEST(MetadataFromHeaderTest, TakesTheTitleAndAuthorLinesWithoutTheirTags)
     const Metadata metadata = MetadataFromHeader(book);
     EXPECT_EQ(metadata.title, "Моя книга & я");
     EXPECT_EQ(metadata.author, "Лев Толстой");
-    EXPECT_EQ(metadata.genre, "prose_contemporary");
+    EXPECT_EQ(metadata.genre, "russian_contemporary");
     EXPECT_EQ(metadata.language, "ru");
 }
 
@@ -79,6 +79,7 @@ TEST_P(Fb2AuthorTest, IsSplitIntoNamesInTitleInfoAndDocumentInfo)
     metadata.nickname = "Писатель";
     const std::string fb2 = Fb2Of(BookOf("Т", GetParam().author, "x"), metadata);
     EXPECT_EQ(Count(fb2, GetParam().element), 2u) << fb2;
+    EXPECT_EQ(Fb2SchemaErrors(fb2), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,6 +103,7 @@ TEST(Fb2DescriptionTest, CarriesGenreLanguageProgramDateAndANewIdEachExport)
     metadata.language = "en";
     const std::string first = Fb2Of(book, metadata);
     const std::string second = Fb2Of(book, metadata);
+    EXPECT_EQ(Fb2SchemaErrors(first), "");
     EXPECT_NE(first.find("<genre>sf_space</genre>"), std::string::npos);
     EXPECT_NE(first.find("<lang>en</lang>"), std::string::npos);
     EXPECT_NE(first.find("<program-used>Leafsmith "), std::string::npos);
@@ -131,17 +133,24 @@ TEST(ExportCheckTest, RefusesAGenreOutsideTheListALanguageThatIsNoTagAndNoTitle)
     EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
 }
 
-TEST(GenresTest, HoldTheDefaultEachCodeOnceAndARussianNameForEach)
+// The choice offers exactly the schema's genres, each under a Russian name of
+// its own, and the default is one of them.
+TEST(GenresTest, AreTheSchemasListEachWithItsOwnRussianName)
 {
     const auto genres = bookexport::Genres();
-    std::set<std::string_view> codes;
+    std::set<std::string> codes;
+    std::set<std::string_view> names;
     for (const bookexport::Genre &genre : genres) {
-        EXPECT_TRUE(codes.insert(genre.code).second) << genre.code;
+        EXPECT_TRUE(codes.emplace(genre.code).second) << genre.code;
+        EXPECT_TRUE(names.insert(genre.russianName).second) << genre.russianName;
         // Cyrillic letters take two bytes in UTF-8, starting 0xD0 or 0xD1.
         EXPECT_TRUE(genre.russianName.find('\xD0') != std::string_view::npos ||
                     genre.russianName.find('\xD1') != std::string_view::npos)
             << genre.code;
     }
+    const std::vector<std::string> schema = SchemaGenres();
+    ASSERT_FALSE(schema.empty());
+    EXPECT_EQ(codes, std::set<std::string>(schema.begin(), schema.end()));
     EXPECT_TRUE(codes.contains(Metadata{}.genre));
 }
 

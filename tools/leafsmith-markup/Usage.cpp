@@ -51,7 +51,7 @@ constexpr std::string_view kHelp =
     "                   source not in UTF-8 is read whole before the book is\n"
     "                   written. export reads windows-1251, or utf-8 when named\n"
     "  --format FORMAT  export as fb2 or epub\n"
-    "  --genre G        FictionBook genre code (default prose_contemporary)\n"
+    "  --genre G        FictionBook genre code (default russian_contemporary)\n"
     "  --lang L         language of the book (default ru)\n"
     "  --raw            take the title, the author, the source and tag values as\n"
     "                   windows-1251 bytes and pass the source's bytes unchanged;\n"
