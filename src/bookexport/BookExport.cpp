@@ -83,7 +83,7 @@ bool IsLanguageTag(const std::string &tag)
     }
 }
 
-void Check(Format format, const Metadata &metadata)
+void Check(const Metadata &metadata)
 {
     if (metadata.title.find_first_not_of(" \t") == std::string::npos) {
         throw ExportError("the book has no title");
@@ -91,11 +91,8 @@ void Check(Format format, const Metadata &metadata)
     if (!IsLanguageTag(metadata.language)) {
         throw ExportError("\"" + metadata.language + "\" is not a language tag such as ru or en");
     }
-    const auto genres = Genres();
-    const bool known = std::any_of(genres.begin(), genres.end(), [&](const Genre &genre) {
-        return genre.code == metadata.genre;
-    });
-    if (format == Format::Fb2 && !known) {
+    // An EPUB names the genre too, by its Russian name.
+    if (FindGenre(metadata.genre) == nullptr) {
         throw ExportError("\"" + metadata.genre + "\" is not a FictionBook genre");
     }
     for (const std::string *text : {&metadata.title, &metadata.author, &metadata.nickname}) {
@@ -157,7 +154,7 @@ std::string ExportBook(Format format, std::u16string_view book, const Metadata &
         // FictionBook and EPUB want a name for the author.
         checked.nickname = "Аноним";
     }
-    Check(format, checked);
+    Check(checked);
     const BookModel model = BuildBookModel(book);
     // EPUB 3.3 made WebP a core type, but epubcheck and reading systems of
     // EPUB 3.2 (Debian's among them) still want a fallback for it: a book

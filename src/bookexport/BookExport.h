@@ -34,6 +34,9 @@ struct Genre
 // Russian names.
 std::span<const Genre> Genres();
 
+// The genre of that code, or null when the list has none.
+const Genre *FindGenre(std::string_view code);
+
 // What the book's header does not say, or says for the user to change.
 struct Metadata
 {

@@ -3,6 +3,7 @@
 
 #include "BookExport.h"
 
+#include <algorithm>
 #include <array>
 
 namespace bookexport {
@@ -207,6 +208,13 @@ constexpr std::array kGenres{
 std::span<const Genre> Genres()
 {
     return kGenres;
+}
+
+const Genre *FindGenre(std::string_view code)
+{
+    const auto found = std::find_if(kGenres.begin(), kGenres.end(),
+                                    [&](const Genre &genre) { return genre.code == code; });
+    return found == kGenres.end() ? nullptr : &*found;
 }
 
 } // namespace bookexport

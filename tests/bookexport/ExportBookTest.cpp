@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -117,20 +118,48 @@ TEST(Fb2DescriptionTest, CarriesGenreLanguageProgramDateAndANewIdEachExport)
     EXPECT_TRUE(std::regex_search(first, std::regex(R"(<date value="\d{4}-\d{2}-\d{2}">)")));
 }
 
+// Whichever the format: an EPUB names its genre too.
 TEST(ExportCheckTest, RefusesAGenreOutsideTheListALanguageThatIsNoTagAndNoTitle)
 {
     const std::u16string book = BookOf("Т", "А", "x");
+    for (const Format format : {Format::Fb2, Format::Epub}) {
+        const auto exported = [&](const Metadata &metadata) {
+            return ExportBook(format, book, metadata, PictureFolder());
+        };
+        Metadata metadata = MetadataFromHeader(book);
+        metadata.genre = "novel";
+        EXPECT_THROW(exported(metadata), bookexport::ExportError);
+        metadata = MetadataFromHeader(book);
+        metadata.language = "русский";
+        EXPECT_THROW(exported(metadata), bookexport::ExportError);
+        metadata.language = "ru-";
+        EXPECT_THROW(exported(metadata), bookexport::ExportError);
+        metadata = MetadataFromHeader(book);
+        metadata.title = " ";
+        EXPECT_THROW(exported(metadata), bookexport::ExportError);
+    }
+}
+
+TEST(EpubMetadataTest, NamesTheGenreInRussianAsTheSubject)
+{
+    const std::u16string book = BookOf("Т", "А", "x");
     Metadata metadata = MetadataFromHeader(book);
-    metadata.genre = "novel";
-    EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
-    metadata = MetadataFromHeader(book);
-    metadata.language = "русский";
-    EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
-    metadata.language = "ru-";
-    EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
-    metadata = MetadataFromHeader(book);
-    metadata.title = " ";
-    EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
+    metadata.nickname = "Аноним";
+    for (const auto &[code, name] :
+         {std::pair{"sf_space", "Космическая фантастика"},
+          std::pair{"russian_contemporary", "Современная русская литература"}}) {
+        metadata.genre = code;
+        const std::vector<bookexport::EpubFile> files =
+            bookexport::EpubFiles(bookexport::BuildBookModel(book), metadata, {}, FixedStamp());
+        const auto package = std::find_if(files.begin(), files.end(), [](const auto &file) {
+            return file.name == "OEBPS/content.opf";
+        });
+        ASSERT_NE(package, files.end());
+        EXPECT_EQ(Count(package->bytes, "<dc:subject>"), 1u) << package->bytes;
+        EXPECT_NE(package->bytes.find(std::string("<dc:subject>") + name + "</dc:subject>"),
+                  std::string::npos)
+            << package->bytes;
+    }
 }
 
 // The choice offers exactly the schema's genres, each under a Russian name of
