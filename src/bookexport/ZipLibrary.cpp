@@ -15,8 +15,9 @@ namespace bookexport {
 
 namespace {
 
-// The soname of the libzip whose <zip.h> the build compiled against.
-constexpr const char *kLibraryName = "libzip.so.4";
+#if !defined(LEAFSMITH_LIBZIP_SONAME) || !defined(LEAFSMITH_LIBZIP_PACKAGE)
+#error "the build must name the soname and package of the libzip it compiles against"
+#endif
 
 template <typename Function>
 void Resolve(void *handle, const char *soname, const char *name, Function &function)
@@ -24,7 +25,7 @@ void Resolve(void *handle, const char *soname, const char *name, Function &funct
     void *symbol = dlsym(handle, name);
     if (symbol == nullptr) {
         throw ExportError(std::string("EPUB cannot be written: ") + soname + " lacks " + name +
-                          "; install the Debian package libzip4");
+                          "; install the Debian package " + LEAFSMITH_LIBZIP_PACKAGE);
     }
     // POSIX guarantees that a function's address survives the trip through
     // void *.
@@ -33,6 +34,16 @@ void Resolve(void *handle, const char *soname, const char *name, Function &funct
 
 } // namespace
 
+const char *ZipLibrarySoname()
+{
+    return LEAFSMITH_LIBZIP_SONAME;
+}
+
+const char *ZipLibraryPackage()
+{
+    return LEAFSMITH_LIBZIP_PACKAGE;
+}
+
 ZipLibrary LoadZipLibraryNamed(const char *soname)
 {
     // Kept for the process: libzip is never unloaded.
@@ -40,7 +51,7 @@ ZipLibrary LoadZipLibraryNamed(const char *soname)
     if (handle == nullptr) {
         const char *why = dlerror();
         throw ExportError(std::string("EPUB cannot be written without ") + soname +
-                          " (install the Debian package libzip4)" +
+                          " (install the Debian package " + LEAFSMITH_LIBZIP_PACKAGE + ")" +
                           (why != nullptr ? std::string(": ") + why : std::string()));
     }
     ZipLibrary library;
@@ -72,7 +83,7 @@ const ZipLibrary &LoadZipLibrary()
     // A failed load is tried again next time: the package may be installed
     // in between.
     if (!library) {
-        library = LoadZipLibraryNamed(kLibraryName);
+        library = LoadZipLibraryNamed(ZipLibrarySoname());
     }
     return *library;
 }

@@ -36,8 +36,13 @@ struct ZipLibrary
 // ExportError naming the Debian package when it cannot be loaded.
 const ZipLibrary &LoadZipLibrary();
 
+// The soname of the libzip whose <zip.h> the build compiled against, and the
+// Debian package that holds it ("libzip.so.4", "libzip4").
+const char *ZipLibrarySoname();
+const char *ZipLibraryPackage();
+
 // Loads the library of that soname afresh, as LoadZipLibrary() loads
-// "libzip.so.4"; for the message when it is missing.
+// ZipLibrarySoname(); for the message when it is missing.
 ZipLibrary LoadZipLibraryNamed(const char *soname);
 
 } // namespace bookexport

@@ -12,9 +12,13 @@
 #include "Pictures.h"
 #include "ZipLibrary.h"
 
+#include <dlfcn.h>
+#include <zip.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -310,9 +314,43 @@ TEST(ZipLibraryTest, AMissingLibraryIsAnErrorNamingTheDebianPackage)
     } catch (const bookexport::ExportError &error) {
         const std::string message = error.what();
         EXPECT_NE(message.find("libzip-not-here.so.4"), std::string::npos) << message;
-        EXPECT_NE(message.find("libzip4"), std::string::npos) << message;
+        EXPECT_NE(message.find(bookexport::ZipLibraryPackage()), std::string::npos) << message;
     }
     EXPECT_NE(bookexport::LoadZipLibrary().close, nullptr);
+}
+
+// The soname opened is the one of the library that <zip.h> came with: the
+// library loaded says the header's version, its own ELF header gives that
+// soname, and Debian's package of that file is the one the build names.
+TEST(ZipLibraryTest, OpensTheLibraryOfTheHeaderCompiledAgainst)
+{
+    void *handle = ::dlopen(bookexport::ZipLibrarySoname(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    const auto version =
+        reinterpret_cast<decltype(&zip_libzip_version)>(::dlsym(handle, "zip_libzip_version"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_STREQ(version(), LIBZIP_VERSION);
+    Dl_info info{};
+    ASSERT_NE(::dladdr(reinterpret_cast<void *>(version), &info), 0);
+    const std::string file = std::filesystem::canonical(info.dli_fname).string();
+    ::dlclose(handle);
+
+    const auto objdump = FindProgram("objdump");
+    if (!objdump) {
+        GTEST_SKIP() << "objdump is not installed (Debian package binutils)";
+    }
+    const ProgramRun headers = RunProgram({objdump->string(), "-p", file});
+    std::smatch soname;
+    ASSERT_TRUE(std::regex_search(headers.out, soname, std::regex("SONAME +(\\S+)")))
+        << headers.out;
+    EXPECT_EQ(soname[1].str(), bookexport::ZipLibrarySoname());
+    if (const auto dpkg = FindProgram("dpkg-query")) {
+        const ProgramRun owner = RunProgram({dpkg->string(), "-S", file});
+        if (owner.exitCode == 0) {
+            EXPECT_TRUE(owner.out.starts_with(std::string(bookexport::ZipLibraryPackage()) + ":"))
+                << owner.out;
+        }
+    }
 }
 
 TEST(EpubPackageTest, NamesTheBookOnceAndListsEveryChapterAndPicture)
