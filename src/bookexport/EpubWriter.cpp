@@ -327,7 +327,8 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
 }
 
 std::string WriteEpub(const BookModel &model, const Metadata &metadata,
-                      const std::vector<Picture> &pictures, const ExportStamp &stamp)
+                      const std::vector<Picture> &pictures, const ExportStamp &stamp,
+                      const ExportProgress *progress)
 {
     const std::vector<EpubFile> files = EpubFiles(model, metadata, pictures, stamp);
     std::vector<ZipEntry> entries;
@@ -336,7 +337,7 @@ std::string WriteEpub(const BookModel &model, const Metadata &metadata,
         // mimetype is stored as it is.
         entries.push_back(ZipEntry{file.name, file.bytes, file.name != "mimetype"});
     }
-    return ZipInMemory(entries);
+    return ZipInMemory(entries, progress);
 }
 
 } // namespace bookexport

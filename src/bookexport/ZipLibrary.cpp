@@ -24,8 +24,10 @@ void Resolve(void *handle, const char *soname, const char *name, Function &funct
 {
     void *symbol = dlsym(handle, name);
     if (symbol == nullptr) {
-        throw ExportError(std::string("EPUB cannot be written: ") + soname + " lacks " + name +
-                          "; install the Debian package " + LEAFSMITH_LIBZIP_PACKAGE);
+        throw ExportError(ExportProblem::NoZipLibrary,
+                          std::string("EPUB cannot be written: ") + soname + " lacks " + name +
+                              "; install the Debian package " + LEAFSMITH_LIBZIP_PACKAGE,
+                          LEAFSMITH_LIBZIP_PACKAGE);
     }
     // POSIX guarantees that a function's address survives the trip through
     // void *.
@@ -50,9 +52,11 @@ ZipLibrary LoadZipLibraryNamed(const char *soname)
     void *handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char *why = dlerror();
-        throw ExportError(std::string("EPUB cannot be written without ") + soname +
-                          " (install the Debian package " + LEAFSMITH_LIBZIP_PACKAGE + ")" +
-                          (why != nullptr ? std::string(": ") + why : std::string()));
+        throw ExportError(ExportProblem::NoZipLibrary,
+                          std::string("EPUB cannot be written without ") + soname +
+                              " (install the Debian package " + LEAFSMITH_LIBZIP_PACKAGE + ")" +
+                              (why != nullptr ? std::string(": ") + why : std::string()),
+                          LEAFSMITH_LIBZIP_PACKAGE);
     }
     ZipLibrary library;
     Resolve(handle, soname, "zip_error_init", library.errorInit);
@@ -72,6 +76,8 @@ ZipLibrary LoadZipLibraryNamed(const char *soname)
     Resolve(handle, soname, "zip_set_file_compression", library.setFileCompression);
     Resolve(handle, soname, "zip_close", library.close);
     Resolve(handle, soname, "zip_discard", library.discard);
+    Resolve(handle, soname, "zip_register_progress_callback_with_state", library.registerProgress);
+    Resolve(handle, soname, "zip_register_cancel_callback_with_state", library.registerCancel);
     return library;
 }
 

@@ -30,6 +30,8 @@ struct ZipLibrary
     decltype(&zip_set_file_compression) setFileCompression = nullptr;
     decltype(&zip_close) close = nullptr;
     decltype(&zip_discard) discard = nullptr;
+    decltype(&zip_register_progress_callback_with_state) registerProgress = nullptr;
+    decltype(&zip_register_cancel_callback_with_state) registerCancel = nullptr;
 };
 
 // The library, loaded on the first call and kept for the process. Throws

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -304,6 +305,49 @@ TEST(EpubArchiveTest, OpensWithTheMimetypeStoredAndWithoutExtraField)
     EXPECT_EQ(u16At(26), 8u) << "name length";
     EXPECT_EQ(u16At(28), 0u) << "extra field length";
     EXPECT_EQ(epub.substr(30, 28), "mimetypeapplication/epub+zip");
+}
+
+// A long export tells how far it has come, ends with the whole file written,
+// and stops with Cancelled when asked, whichever the format.
+TEST(ExportProgressTest, ReportsEachStageAndStopsWhenCancelled)
+{
+    const std::u16string book =
+        BookOf("Т", "А", Crlf("<DIV ALIGN=\"LEFT\"><IMG SRC=\"dot.png\">\nтекст"));
+    for (const Format format : {Format::Fb2, Format::Epub}) {
+        std::atomic<bool> cancelled{false};
+        std::vector<bookexport::ExportProgress::Stage> stages;
+        std::size_t lastDone = 0;
+        std::size_t lastTotal = 0;
+        bookexport::ExportProgress progress;
+        progress.cancelled = &cancelled;
+        progress.report = [&](bookexport::ExportProgress::Stage stage, std::size_t done,
+                              std::size_t total) {
+            if (stages.empty() || stages.back() != stage) {
+                stages.push_back(stage);
+            }
+            lastDone = done;
+            lastTotal = total;
+        };
+        const std::string bytes =
+            ExportBook(format, book, MetadataFromHeader(book), PictureFolder(), &progress);
+        using Stage = bookexport::ExportProgress::Stage;
+        EXPECT_EQ(stages, (std::vector<Stage>{Stage::Reading, Stage::Pictures, Stage::Writing}));
+        EXPECT_EQ(lastDone, bytes.size());
+        EXPECT_EQ(lastTotal, bytes.size());
+
+        // Cancelled from within, as another thread would: at the pictures.
+        progress.report = [&](bookexport::ExportProgress::Stage stage, std::size_t, std::size_t) {
+            if (stage == bookexport::ExportProgress::Stage::Pictures) {
+                cancelled = true;
+            }
+        };
+        try {
+            ExportBook(format, book, MetadataFromHeader(book), PictureFolder(), &progress);
+            ADD_FAILURE() << "a cancelled export went on";
+        } catch (const bookexport::ExportError &error) {
+            EXPECT_EQ(error.problem(), bookexport::ExportProblem::Cancelled) << error.what();
+        }
+    }
 }
 
 TEST(ZipLibraryTest, AMissingLibraryIsAnErrorNamingTheDebianPackage)
