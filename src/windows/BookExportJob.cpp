@@ -38,7 +38,7 @@ int ProgressOf(Stage stage, std::size_t done, std::size_t total)
 
 } // namespace
 
-BookExportJob::BookExportJob(bookexport::Format format, std::u16string book,
+BookExportJob::BookExportJob(bookexport::Format format, std::function<std::u16string()> book,
                              bookexport::Metadata metadata, std::filesystem::path pictureFolder,
                              QObject *parent)
     : QObject(parent)
@@ -76,7 +76,7 @@ void BookExportJob::run()
     };
     try {
         outcome->bytes =
-            bookexport::ExportBook(m_format, m_book, m_metadata, m_pictureFolder, &progress);
+            bookexport::ExportBook(m_format, m_book(), m_metadata, m_pictureFolder, &progress);
     } catch (const bookexport::ExportError &error) {
         outcome->cancelled = error.problem() == bookexport::ExportProblem::Cancelled;
         outcome->failure = ExportFailureMessage(error, m_format);

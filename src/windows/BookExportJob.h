@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,8 +36,10 @@ public:
         bool cancelled = false;
     };
 
-    BookExportJob(bookexport::Format format, std::u16string book, bookexport::Metadata metadata,
-                  std::filesystem::path pictureFolder, QObject *parent = nullptr);
+    // `book` gives the book's text; it is called on the worker.
+    BookExportJob(bookexport::Format format, std::function<std::u16string()> book,
+                  bookexport::Metadata metadata, std::filesystem::path pictureFolder,
+                  QObject *parent = nullptr);
     // Cancels a job still running and waits for its thread.
     ~BookExportJob() override;
 
@@ -50,8 +53,8 @@ public:
     static constexpr int kWhole = 1000;
 
     bookexport::Format format() const { return m_format; }
-    // Valid once finished has been emitted.
-    const Outcome &outcome() const { return m_outcome; }
+    // Valid once finished has been emitted; taken whole, without a copy.
+    Outcome takeOutcome() { return std::move(m_outcome); }
 
 Q_SIGNALS:
     void finished();
@@ -60,7 +63,7 @@ private:
     void run();
 
     const bookexport::Format m_format;
-    const std::u16string m_book;
+    const std::function<std::u16string()> m_book;
     const bookexport::Metadata m_metadata;
     const std::filesystem::path m_pictureFolder;
     std::atomic<bool> m_cancelled{false};

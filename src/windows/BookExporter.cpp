@@ -63,6 +63,31 @@ QString ProposedName(const QString &folder, const std::string &title, Format for
     return QDir(folder).filePath(name + extension);
 }
 
+// The memo's block breaks are the book's CR LF, and its marks the lone CR
+// and LF that Save writes as they are. One pass: replacing each in place
+// moves the rest of a long book once for every few lines.
+std::u16string BookTextOf(const QString &raw)
+{
+    std::u16string text;
+    text.reserve(std::size_t(raw.size()) + std::size_t(raw.count(QChar::ParagraphSeparator)));
+    for (const QChar character : raw) {
+        switch (character.unicode()) {
+        case QChar::ParagraphSeparator:
+            text += u"\r\n";
+            break;
+        case platform::memo_text::kLoneCrMark:
+            text += u'\r';
+            break;
+        case platform::memo_text::kLoneLfMark:
+            text += u'\n';
+            break;
+        default:
+            text += character.unicode();
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 BookExporter::BookExporter(QWidget *window, QPlainTextEdit *memo, const PreviewDocument &pictures)
@@ -88,20 +113,18 @@ BookExporter::~BookExporter()
     delete m_job;
 }
 
-std::u16string BookExporter::bookText() const
+BookExporter::BookTextSource BookExporter::bookText() const
 {
-    return BookText(*m_memo->document());
+    // Only the copy out of the document is made here; it has no other
+    // owner, so the worker may read it.
+    return [raw = m_memo->document()->toRawText()] {
+        return BookTextOf(raw);
+    };
 }
 
 std::u16string BookExporter::BookText(const QTextDocument &memo)
 {
-    // The memo's block breaks are the book's CR LF, and its marks the lone
-    // CR and LF that Save writes as they are.
-    QString text = memo.toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar(platform::memo_text::kLoneCrMark), u'\r');
-    text.replace(QChar(platform::memo_text::kLoneLfMark), u'\n');
-    return text.toStdU16String();
+    return BookTextOf(memo.toRawText());
 }
 
 void BookExporter::start(Format format)
@@ -119,7 +142,7 @@ void BookExporter::start(Format format)
         }
         return;
     }
-    bookexport::Metadata shown = bookexport::MetadataFromHeader(bookText());
+    bookexport::Metadata shown = bookexport::MetadataFromHeader(bookText()());
     if (!m_genre.empty()) {
         shown.genre = m_genre;
     }
@@ -206,7 +229,7 @@ void BookExporter::jobFinished()
         return;
     }
     job->deleteLater();
-    const BookExportJob::Outcome outcome = job->outcome();
+    const BookExportJob::Outcome outcome = job->takeOutcome();
     const Format format = job->format();
     // A cancelled export leaves no file and needs no word.
     if (outcome.cancelled) {

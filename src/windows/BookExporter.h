@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QPlainTextEdit;
@@ -55,11 +56,14 @@ public:
 
     // The book's text as Save writes it, UTF-16 as the reader takes it.
     static std::u16string BookText(const QTextDocument &memo);
+    // The memo's text taken now, made into the book's text when called, on
+    // whichever thread: the making of a long book stays off the window's.
+    using BookTextSource = std::function<std::u16string()>;
 
 private:
     // The book as the memo holds it now. The one place the memo's text is
     // taken from.
-    std::u16string bookText() const;
+    BookTextSource bookText() const;
     void exportBook(bookexport::Format format, const bookexport::Metadata &metadata);
     void jobFinished();
     void showProgress();
