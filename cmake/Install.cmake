@@ -80,14 +80,14 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION "editors")
 # upgrade from the one package of earlier versions keeps both programs.
 # The preview's EPUB export opens libzip only when it writes one, so no link
 # shows it either.
-set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-translations-l10n, libzip4")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-translations-l10n, ${LEAFSMITH_LIBZIP_PACKAGE}")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "leafsmith-markup")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME "leafsmith-markup")
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION "text")
 # The export to EPUB opens libzip only when it writes one, so the program's
 # links (and shlibdeps) do not show it; the package names it.
-set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "libzip4")
+set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "${LEAFSMITH_LIBZIP_PACKAGE}")
 # Earlier versions shipped the command line inside the window's package;
 # the two packages of one version go together.
 set(CPACK_DEBIAN_TOOL_PACKAGE_BREAKS "leafsmith (<< ${PROJECT_VERSION})")

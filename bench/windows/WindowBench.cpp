@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Listok Workshop
 // SPDX-License-Identifier: MIT
 
-// Generate, typing, insertion and memory on the real main window, offscreen.
+// Generate, typing, insertion, the EPUB export and memory on the real main
+// window, offscreen.
 //
 // Generate's processor time is set against the command line's, making the
 // same book from the same chapter in UTF-8, measured in the same iteration.
@@ -9,16 +10,21 @@
 // Generate, from the click to the end of the run. Peak memory is measured
 // per case in a fresh process, against the book's own size.
 
+#include "BookExporter.h"
 #include "BookText.h"
 #include "Bytes.h"
+#include "ExportDialog.h"
 #include "ProgramWindows.h"
+#include "SaveDialog.h"
 #include "SpeedButton.h"
 #include "TextEntry.h"
 #include "UPagecraft.h"
 #include "UPreview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QStringDecoder>
@@ -39,6 +45,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 extern char **environ;
@@ -512,6 +519,60 @@ void BM_PeakMemoryGenerate(benchmark::State &state)
             markup::ComposeBookText("", "", BenchBookBody(std::size_t(mebibytes) * kMiB)).size());
 }
 
+// A book of range(0) MiB exported to EPUB from the preview, as the user does
+// it: the details' OK clicked, the book made, the save dialog answered with
+// Cancel (so that no disk write is in the figure). Timed from the click to
+// the book made, with the longest time the window went without handling
+// input. The preview has shown the whole book before the click.
+void BM_ExportEpubInWindow(benchmark::State &state)
+{
+    BenchWindows windows;
+    TForm1 &window = windows.main();
+    const std::string book =
+        markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(),
+                                BenchBookBody(static_cast<std::size_t>(state.range(0)) * kMiB));
+    window.Memo2.setText(book);
+    Form4->Show();
+    while (!Form4->upToDate()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    windows::BookExporter *exporter = Form4->exporter();
+    std::size_t saveDialogs = 0;
+    platform::SaveDialog::SetStandIn([&saveDialogs](const QString &) {
+        ++saveDialogs;
+        return std::optional<QString>();
+    });
+    PassWatch passes;
+    double longestGapMs = 0;
+    for (auto _ : state) {
+        exporter->start(bookexport::Format::Epub);
+        windows::ExportDialog *details = exporter->detailsDialog();
+        QAbstractButton *ok = nullptr;
+        for (QAbstractButton *button : details->buttons()->buttons()) {
+            if (details->buttons()->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                ok = button;
+            }
+        }
+        QApplication::processEvents();
+        passes.start();
+        const Clock::time_point start = Clock::now();
+        ok->click();
+        while (exporter->job() != nullptr) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        const Clock::duration run = Clock::now() - start;
+        longestGapMs = std::max(longestGapMs, Milliseconds(passes.stop()));
+        state.SetIterationTime(std::chrono::duration<double>(run).count());
+    }
+    platform::SaveDialog::SetStandIn({});
+    if (saveDialogs != state.iterations()) {
+        state.SkipWithError("the export did not reach the save dialog");
+        return;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * book.size()));
+    state.counters["longest_gap_ms"] = longestGapMs;
+}
+
 // Arguments: MiB of body, the earlier output (0 empty, 1 the same book, 2 a
 // 16 MiB book), the preview closed (0) or open (1).
 BENCHMARK(BM_GenerateInWindow)
@@ -519,6 +580,12 @@ BENCHMARK(BM_GenerateInWindow)
     ->Args({4, 2, 0})
     ->Args({4, 2, 1})
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_ExportEpubInWindow)
+    ->Arg(4)
+    ->Arg(32)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_EmptyPasteThenType)

@@ -83,24 +83,25 @@ bool IsLanguageTag(const std::string &tag)
     }
 }
 
-void Check(Format format, const Metadata &metadata)
+void Check(const Metadata &metadata)
 {
     if (metadata.title.find_first_not_of(" \t") == std::string::npos) {
-        throw ExportError("the book has no title");
+        throw ExportError(ExportProblem::NoTitle, "the book has no title");
     }
     if (!IsLanguageTag(metadata.language)) {
-        throw ExportError("\"" + metadata.language + "\" is not a language tag such as ru or en");
+        throw ExportError(ExportProblem::NotALanguageTag,
+                          "\"" + metadata.language + "\" is not a language tag such as ru or en",
+                          metadata.language);
     }
-    const auto genres = Genres();
-    const bool known = std::any_of(genres.begin(), genres.end(), [&](const Genre &genre) {
-        return genre.code == metadata.genre;
-    });
-    if (format == Format::Fb2 && !known) {
-        throw ExportError("\"" + metadata.genre + "\" is not a FictionBook genre");
+    // An EPUB names the genre too, by its Russian name.
+    if (FindGenre(metadata.genre) == nullptr) {
+        throw ExportError(ExportProblem::UnknownGenre,
+                          "\"" + metadata.genre + "\" is not a FictionBook genre", metadata.genre);
     }
     for (const std::string *text : {&metadata.title, &metadata.author, &metadata.nickname}) {
         if (!Utf16OfUtf8(*text)) {
-            throw ExportError("the title, the author and the nickname must be UTF-8");
+            throw ExportError(ExportProblem::NotUtf8,
+                              "the title, the author and the nickname must be UTF-8");
         }
     }
 }
@@ -114,10 +115,38 @@ std::string FormatTime(const char *format, const std::tm &time)
 
 } // namespace
 
-PicturesMissing::PicturesMissing(std::vector<std::u16string> names)
-    : ExportError(MissingMessage(names))
-    , m_names(std::move(names))
+ExportError::ExportError(ExportProblem problem, const std::string &message, std::string value)
+    : std::runtime_error(message)
+    , m_problem(problem)
+    , m_value(std::move(value))
 {}
+
+PicturesMissing::PicturesMissing(std::vector<std::u16string> names,
+                                 std::vector<UnsuitablePicture> unsuitable)
+    : ExportError(ExportProblem::Pictures, MissingMessage(names))
+    , m_names(std::move(names))
+    , m_unsuitable(std::move(unsuitable))
+{}
+
+void ExportProgress::at(Stage stage, std::size_t done, std::size_t total) const
+{
+    check();
+    if (report) {
+        report(stage, done, total);
+    }
+}
+
+bool ExportProgress::cancelRequested() const
+{
+    return cancelled != nullptr && cancelled->load(std::memory_order_relaxed);
+}
+
+void ExportProgress::check() const
+{
+    if (cancelRequested()) {
+        throw ExportError(ExportProblem::Cancelled, "the export was cancelled");
+    }
+}
 
 ExportStamp NewExportStamp()
 {
@@ -147,8 +176,10 @@ Metadata MetadataFromHeader(std::u16string_view book)
 }
 
 std::string ExportBook(Format format, std::u16string_view book, const Metadata &metadata,
-                       const std::filesystem::path &pictureFolder)
+                       const std::filesystem::path &pictureFolder, const ExportProgress *progress)
 {
+    const ExportProgress none;
+    const ExportProgress &told = progress != nullptr ? *progress : none;
     Metadata checked = metadata;
     if (checked.language.empty()) {
         checked.language = "ru";
@@ -157,8 +188,10 @@ std::string ExportBook(Format format, std::u16string_view book, const Metadata &
         // FictionBook and EPUB want a name for the author.
         checked.nickname = "Аноним";
     }
-    Check(format, checked);
+    Check(checked);
+    told.at(ExportProgress::Stage::Reading, 0, book.size());
     const BookModel model = BuildBookModel(book);
+    told.at(ExportProgress::Stage::Reading, book.size(), book.size());
     // EPUB 3.3 made WebP a core type, but epubcheck and reading systems of
     // EPUB 3.2 (Debian's among them) still want a fallback for it: a book
     // with one would not validate, so it is refused like any other kind.
@@ -166,11 +199,16 @@ std::string ExportBook(Format format, std::u16string_view book, const Metadata &
         format == Format::Fb2 ? std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png}
                               : std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png,
                                                          PictureKind::Gif, PictureKind::Svg};
+    const std::size_t pictureCount = model.pictureSources.size();
     const std::vector<Picture> pictures =
-        LoadPictures(model.pictureSources, pictureFolder, accepted);
+        LoadPictures(model.pictureSources, pictureFolder, accepted, [&](std::size_t done) {
+            told.at(ExportProgress::Stage::Pictures, done, pictureCount);
+        });
     const ExportStamp stamp = NewExportStamp();
-    return format == Format::Fb2 ? WriteFb2(model, checked, pictures, stamp)
-                                 : WriteEpub(model, checked, pictures, stamp);
+    std::string bytes = format == Format::Fb2 ? WriteFb2(model, checked, pictures, stamp)
+                                              : WriteEpub(model, checked, pictures, stamp, &told);
+    told.at(ExportProgress::Stage::Writing, bytes.size(), bytes.size());
+    return bytes;
 }
 
 } // namespace bookexport

@@ -3,7 +3,12 @@
 
 #pragma once
 
+#include "Pictures.h"
+
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -30,8 +35,12 @@ struct Genre
     std::string_view russianName;
 };
 
-// Every genre the schema lists, in the order the choice shows them.
+// Every genre the schema lists, in the order the choice shows them: by their
+// Russian names.
 std::span<const Genre> Genres();
+
+// The genre of that code, or null when the list has none.
+const Genre *FindGenre(std::string_view code);
 
 // What the book's header does not say, or says for the user to change.
 struct Metadata
@@ -40,7 +49,7 @@ struct Metadata
     std::string author;
     // FictionBook wants an author: the nickname stands in for an empty one.
     std::string nickname;
-    std::string genre = "prose_contemporary";
+    std::string genre = "russian_contemporary";
     std::string language = "ru";
 };
 
@@ -48,28 +57,93 @@ struct Metadata
 // out. `book` is the whole book, UTF-16 as the reader takes it.
 Metadata MetadataFromHeader(std::u16string_view book);
 
-// The book cannot be exported; what() is the message for the user.
+// Why a book could not be exported, for a message in the user's language.
+enum class ExportProblem
+{
+    NoTitle,
+    // ExportError::value() is the language.
+    NotALanguageTag,
+    // ExportError::value() is the genre.
+    UnknownGenre,
+    NotUtf8,
+    // PicturesMissing says which.
+    Pictures,
+    // ExportError::value() is the Debian package that holds the library.
+    NoZipLibrary,
+    ArchiveFailed,
+    Cancelled,
+};
+
+// The book cannot be exported; what() is the message for the command line,
+// in English.
 class ExportError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    ExportError(ExportProblem problem, const std::string &message, std::string value = {});
+    ExportProblem problem() const { return m_problem; }
+    // The value at fault, UTF-8, where the problem has one.
+    const std::string &value() const { return m_value; }
+
+private:
+    ExportProblem m_problem;
+    std::string m_value;
+};
+
+// A picture that was read but that the format does not take: its kind, or
+// nullopt when its bytes are of no kind of picture known.
+struct UnsuitablePicture
+{
+    std::u16string name;
+    std::optional<PictureKind> kind;
 };
 
 // Pictures of image tags that could not be found or read, or whose kind the
-// format does not take; nothing is written. `names` as the tags give them.
+// format does not take; nothing is written. `names` as the tags give them,
+// in the book's order; the unsuitable ones are among them.
 class PicturesMissing : public ExportError
 {
 public:
-    explicit PicturesMissing(std::vector<std::u16string> names);
+    explicit PicturesMissing(std::vector<std::u16string> names,
+                             std::vector<UnsuitablePicture> unsuitable = {});
     const std::vector<std::u16string> &names() const { return m_names; }
+    const std::vector<UnsuitablePicture> &unsuitable() const { return m_unsuitable; }
 
 private:
     std::vector<std::u16string> m_names;
+    std::vector<UnsuitablePicture> m_unsuitable;
+};
+
+// How far an export has come, for a long book's progress display, and a way
+// to stop it from another thread.
+struct ExportProgress
+{
+    enum class Stage
+    {
+        // The book's text read into lines and sections.
+        Reading,
+        // `done` of `total` pictures embedded.
+        Pictures,
+        // `done` of `total` bytes of the file written.
+        Writing,
+    };
+    // Called on the exporting thread between stretches of the work.
+    std::function<void(Stage stage, std::size_t done, std::size_t total)> report;
+    // Set from any thread: the export stops at the end of the stretch it is
+    // in, throwing ExportError with ExportProblem::Cancelled.
+    const std::atomic<bool> *cancelled = nullptr;
+
+    void at(Stage stage, std::size_t done, std::size_t total) const;
+    bool cancelRequested() const;
+    // Throws the cancelling ExportError when a cancel was asked for.
+    void check() const;
 };
 
 // The whole file's bytes. Relative picture names are looked up in
 // `pictureFolder`, as the preview looks them up. Throws ExportError.
+// `progress`, when given, is told how far the export has come and may stop
+// it.
 std::string ExportBook(Format format, std::u16string_view book, const Metadata &metadata,
-                       const std::filesystem::path &pictureFolder);
+                       const std::filesystem::path &pictureFolder,
+                       const ExportProgress *progress = nullptr);
 
 } // namespace bookexport

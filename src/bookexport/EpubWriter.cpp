@@ -216,6 +216,15 @@ std::string Document(const Metadata &metadata, const std::string &title, const s
            body + "</body>\n</html>\n";
 }
 
+// The genre as a reader's catalogue shows it.
+std::string Subject(const Metadata &metadata)
+{
+    const Genre *genre = FindGenre(metadata.genre);
+    return genre == nullptr
+               ? std::string()
+               : "<dc:subject>" + XmlEscaped(std::string(genre->russianName)) + "</dc:subject>\n";
+}
+
 struct Chapter
 {
     std::string file;
@@ -286,12 +295,11 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
         "<dc:identifier id=\"book-id\">urn:uuid:" +
         stamp.id + "</dc:identifier>\n<dc:title>" + title + "</dc:title>\n<dc:language>" +
-        language + "</dc:language>\n<dc:creator>" + creator +
-        "</dc:creator>\n"
-        "<meta property=\"dcterms:modified\">" +
-        stamp.dateTime + "</meta>\n<meta name=\"generator\" content=\"" +
-        XmlEscaped(stamp.program) + "\"/>\n</metadata>\n<manifest>\n" + manifest +
-        "</manifest>\n<spine>\n" + spine + "</spine>\n</package>\n";
+        language + "</dc:language>\n<dc:creator>" + creator + "</dc:creator>\n" +
+        Subject(metadata) + "<meta property=\"dcterms:modified\">" + stamp.dateTime +
+        "</meta>\n<meta name=\"generator\" content=\"" + XmlEscaped(stamp.program) +
+        "\"/>\n</metadata>\n<manifest>\n" + manifest + "</manifest>\n<spine>\n" + spine +
+        "</spine>\n</package>\n";
 
     const std::string nav = Document(metadata, title,
                                      "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + title +
@@ -319,7 +327,8 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
 }
 
 std::string WriteEpub(const BookModel &model, const Metadata &metadata,
-                      const std::vector<Picture> &pictures, const ExportStamp &stamp)
+                      const std::vector<Picture> &pictures, const ExportStamp &stamp,
+                      const ExportProgress *progress)
 {
     const std::vector<EpubFile> files = EpubFiles(model, metadata, pictures, stamp);
     std::vector<ZipEntry> entries;
@@ -328,7 +337,7 @@ std::string WriteEpub(const BookModel &model, const Metadata &metadata,
         // mimetype is stored as it is.
         entries.push_back(ZipEntry{file.name, file.bytes, file.name != "mimetype"});
     }
-    return ZipInMemory(entries);
+    return ZipInMemory(entries, progress);
 }
 
 } // namespace bookexport

@@ -26,8 +26,9 @@ struct EpubFile
 std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata,
                                 const std::vector<Picture> &pictures, const ExportStamp &stamp);
 
-// The EPUB 3 archive of those files.
+// The EPUB 3 archive of those files; `progress` as ZipInMemory takes it.
 std::string WriteEpub(const BookModel &model, const Metadata &metadata,
-                      const std::vector<Picture> &pictures, const ExportStamp &stamp);
+                      const std::vector<Picture> &pictures, const ExportStamp &stamp,
+                      const ExportProgress *progress = nullptr);
 
 } // namespace bookexport

@@ -212,11 +212,18 @@ std::string_view ExtensionOf(PictureKind kind)
 
 std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
                                   const std::filesystem::path &folder,
-                                  const std::vector<PictureKind> &accepted)
+                                  const std::vector<PictureKind> &accepted,
+                                  const std::function<void(std::size_t done)> &loaded)
 {
     std::vector<Picture> pictures;
     std::vector<std::u16string> missing;
+    std::vector<UnsuitablePicture> unsuitable;
+    std::size_t done = 0;
     for (const std::u16string &source : sources) {
+        if (loaded && done > 0) {
+            loaded(done);
+        }
+        ++done;
         const bool seen =
             std::any_of(pictures.begin(), pictures.end(),
                         [&](const Picture &picture) { return picture.source == source; }) ||
@@ -233,12 +240,18 @@ std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
             bytes ? PictureKindOf(*bytes) : std::optional<PictureKind>();
         if (!kind || std::find(accepted.begin(), accepted.end(), *kind) == accepted.end()) {
             missing.push_back(source);
+            if (bytes) {
+                unsuitable.push_back(UnsuitablePicture{source, kind});
+            }
             continue;
         }
         pictures.push_back(Picture{source, *kind, std::move(*bytes)});
     }
     if (!missing.empty()) {
-        throw PicturesMissing(std::move(missing));
+        throw PicturesMissing(std::move(missing), std::move(unsuitable));
+    }
+    if (loaded && done > 0) {
+        loaded(done);
     }
     return pictures;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,8 +46,10 @@ std::string_view ExtensionOf(PictureKind kind);
 // Reads every picture of `sources` (each name once, in the order given).
 // Throws PicturesMissing naming every one that cannot be found or read, or
 // whose kind is not among `accepted`.
+// `loaded`, when given, is called with the count of sources done after each.
 std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
                                   const std::filesystem::path &folder,
-                                  const std::vector<PictureKind> &accepted);
+                                  const std::vector<PictureKind> &accepted,
+                                  const std::function<void(std::size_t done)> &loaded = {});
 
 } // namespace bookexport

@@ -23,7 +23,7 @@ public:
         if (m_source == nullptr) {
             const std::string why = m_zip.errorText(&error);
             m_zip.errorFini(&error);
-            throw ExportError("EPUB cannot be made: " + why);
+            throw ExportError(ExportProblem::ArchiveFailed, "EPUB cannot be made: " + why);
         }
         m_zip.errorFini(&error);
     }
@@ -37,7 +37,7 @@ public:
     {
         zip_stat_t stat;
         if (m_zip.sourceOpen(m_source) != 0) {
-            throw ExportError("EPUB cannot be read back from memory");
+            throw ExportError(ExportProblem::ArchiveFailed, "EPUB cannot be read back from memory");
         }
         std::string bytes;
         if (m_zip.sourceStat(m_source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) {
@@ -47,7 +47,7 @@ public:
         }
         m_zip.sourceClose(m_source);
         if (bytes.empty()) {
-            throw ExportError("EPUB cannot be read back from memory");
+            throw ExportError(ExportProblem::ArchiveFailed, "EPUB cannot be read back from memory");
         }
         return bytes;
     }
@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-std::string ZipInMemory(const std::vector<ZipEntry> &entries)
+std::string ZipInMemory(const std::vector<ZipEntry> &entries, const ExportProgress *progress)
 {
     const ZipLibrary &zip = LoadZipLibrary();
     BufferSource buffer(zip);
@@ -70,7 +70,7 @@ std::string ZipInMemory(const std::vector<ZipEntry> &entries)
     if (archive == nullptr) {
         const std::string why = zip.errorText(&error);
         zip.errorFini(&error);
-        throw ExportError("EPUB cannot be made: " + why);
+        throw ExportError(ExportProblem::ArchiveFailed, "EPUB cannot be made: " + why);
     }
     zip.errorFini(&error);
     // The archive lets go of its source when it closes; the bytes are read
@@ -80,7 +80,12 @@ std::string ZipInMemory(const std::vector<ZipEntry> &entries)
     const auto fail = [&](const std::string &what) {
         const std::string why = zip.archiveErrorText(archive);
         zip.discard(archive);
-        throw ExportError("EPUB cannot be made: " + what + ": " + why);
+        if (progress != nullptr) {
+            // A cancel makes libzip give up; it is no fault of the archive.
+            progress->check();
+        }
+        throw ExportError(ExportProblem::ArchiveFailed,
+                          "EPUB cannot be made: " + what + ": " + why);
     };
     for (const ZipEntry &entry : entries) {
         // The bytes are the caller's and live until the archive is closed.
@@ -98,6 +103,36 @@ std::string ZipInMemory(const std::vector<ZipEntry> &entries)
         if (zip.setFileCompression(archive, static_cast<zip_uint64_t>(index), method, 0) != 0) {
             fail(entry.name);
         }
+    }
+    // The compression happens as the archive closes: libzip says how far it
+    // has come and asks whether to go on, in stretches of a percent.
+    std::size_t total = 0;
+    for (const ZipEntry &entry : entries) {
+        total += entry.bytes.size();
+    }
+    struct Watch
+    {
+        const ExportProgress *progress;
+        std::size_t total;
+    } watch{progress, total};
+    if (progress != nullptr) {
+        zip.registerProgress(
+            archive, 0.01,
+            [](zip_t *, double done, void *state) {
+                const auto *watch = static_cast<const Watch *>(state);
+                if (watch->progress->report) {
+                    watch->progress->report(ExportProgress::Stage::Writing,
+                                            static_cast<std::size_t>(done * double(watch->total)),
+                                            watch->total);
+                }
+            },
+            nullptr, &watch);
+        zip.registerCancel(
+            archive,
+            [](zip_t *, void *state) {
+                return static_cast<const Watch *>(state)->progress->cancelRequested() ? 1 : 0;
+            },
+            nullptr, &watch);
     }
     if (zip.close(archive) != 0) {
         fail("closing");

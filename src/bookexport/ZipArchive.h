@@ -17,8 +17,12 @@ struct ZipEntry
     bool compressed = true;
 };
 
+struct ExportProgress;
+
 // A ZIP archive of the entries in their order, made in memory by libzip.
-// Throws ExportError.
-std::string ZipInMemory(const std::vector<ZipEntry> &entries);
+// Throws ExportError. `progress`, when given, hears of the bytes written and
+// may stop the compression part way.
+std::string ZipInMemory(const std::vector<ZipEntry> &entries,
+                        const ExportProgress *progress = nullptr);
 
 } // namespace bookexport

@@ -15,16 +15,19 @@ namespace bookexport {
 
 namespace {
 
-// The soname of the libzip whose <zip.h> the build compiled against.
-constexpr const char *kLibraryName = "libzip.so.4";
+#if !defined(LEAFSMITH_LIBZIP_SONAME) || !defined(LEAFSMITH_LIBZIP_PACKAGE)
+#error "the build must name the soname and package of the libzip it compiles against"
+#endif
 
 template <typename Function>
 void Resolve(void *handle, const char *soname, const char *name, Function &function)
 {
     void *symbol = dlsym(handle, name);
     if (symbol == nullptr) {
-        throw ExportError(std::string("EPUB cannot be written: ") + soname + " lacks " + name +
-                          "; install the Debian package libzip4");
+        throw ExportError(ExportProblem::NoZipLibrary,
+                          std::string("EPUB cannot be written: ") + soname + " lacks " + name +
+                              "; install the Debian package " + LEAFSMITH_LIBZIP_PACKAGE,
+                          LEAFSMITH_LIBZIP_PACKAGE);
     }
     // POSIX guarantees that a function's address survives the trip through
     // void *.
@@ -33,15 +36,27 @@ void Resolve(void *handle, const char *soname, const char *name, Function &funct
 
 } // namespace
 
+const char *ZipLibrarySoname()
+{
+    return LEAFSMITH_LIBZIP_SONAME;
+}
+
+const char *ZipLibraryPackage()
+{
+    return LEAFSMITH_LIBZIP_PACKAGE;
+}
+
 ZipLibrary LoadZipLibraryNamed(const char *soname)
 {
     // Kept for the process: libzip is never unloaded.
     void *handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char *why = dlerror();
-        throw ExportError(std::string("EPUB cannot be written without ") + soname +
-                          " (install the Debian package libzip4)" +
-                          (why != nullptr ? std::string(": ") + why : std::string()));
+        throw ExportError(ExportProblem::NoZipLibrary,
+                          std::string("EPUB cannot be written without ") + soname +
+                              " (install the Debian package " + LEAFSMITH_LIBZIP_PACKAGE + ")" +
+                              (why != nullptr ? std::string(": ") + why : std::string()),
+                          LEAFSMITH_LIBZIP_PACKAGE);
     }
     ZipLibrary library;
     Resolve(handle, soname, "zip_error_init", library.errorInit);
@@ -61,6 +76,8 @@ ZipLibrary LoadZipLibraryNamed(const char *soname)
     Resolve(handle, soname, "zip_set_file_compression", library.setFileCompression);
     Resolve(handle, soname, "zip_close", library.close);
     Resolve(handle, soname, "zip_discard", library.discard);
+    Resolve(handle, soname, "zip_register_progress_callback_with_state", library.registerProgress);
+    Resolve(handle, soname, "zip_register_cancel_callback_with_state", library.registerCancel);
     return library;
 }
 
@@ -72,7 +89,7 @@ const ZipLibrary &LoadZipLibrary()
     // A failed load is tried again next time: the package may be installed
     // in between.
     if (!library) {
-        library = LoadZipLibraryNamed(kLibraryName);
+        library = LoadZipLibraryNamed(ZipLibrarySoname());
     }
     return *library;
 }

@@ -30,14 +30,21 @@ struct ZipLibrary
     decltype(&zip_set_file_compression) setFileCompression = nullptr;
     decltype(&zip_close) close = nullptr;
     decltype(&zip_discard) discard = nullptr;
+    decltype(&zip_register_progress_callback_with_state) registerProgress = nullptr;
+    decltype(&zip_register_cancel_callback_with_state) registerCancel = nullptr;
 };
 
 // The library, loaded on the first call and kept for the process. Throws
 // ExportError naming the Debian package when it cannot be loaded.
 const ZipLibrary &LoadZipLibrary();
 
+// The soname of the libzip whose <zip.h> the build compiled against, and the
+// Debian package that holds it ("libzip.so.4", "libzip4").
+const char *ZipLibrarySoname();
+const char *ZipLibraryPackage();
+
 // Loads the library of that soname afresh, as LoadZipLibrary() loads
-// "libzip.so.4"; for the message when it is missing.
+// ZipLibrarySoname(); for the message when it is missing.
 ZipLibrary LoadZipLibraryNamed(const char *soname);
 
 } // namespace bookexport

@@ -4,15 +4,19 @@
 #include "BookExporter.h"
 
 #include "Application.h"
+#include "BookExportJob.h"
 #include "BookFile.h"
 #include "Cp1251Table.h"
 #include "ExportDialog.h"
 #include "MarkupBridge.h"
 #include "Memo.h"
 #include "PreviewDocument.h"
+#include "TextBuffer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -30,15 +34,6 @@ std::size_t IndexOf(Format format)
 const char *ExtensionOf(Format format)
 {
     return format == Format::Fb2 ? ".fb2" : ".epub";
-}
-
-QString MissingPicturesMessage(const std::vector<std::u16string> &names)
-{
-    QStringList quoted;
-    for (const std::u16string &name : names) {
-        quoted << u'"' + QString::fromStdU16String(name) + u'"';
-    }
-    return QStringLiteral("Не найдены рисунки книги: %1").arg(quoted.join(QStringLiteral(", ")));
 }
 
 // The name the first export of a kind proposes: the book's title, in the
@@ -70,8 +65,6 @@ QString ProposedName(const QString &folder, const std::string &title, Format for
     return QDir(folder).filePath(name + extension);
 }
 
-} // namespace
-
 BookExporter::BookExporter(QWidget *window, platform::Memo *memo, const PreviewDocument &pictures)
     : QObject(window)
     , m_window(window)
@@ -79,23 +72,48 @@ BookExporter::BookExporter(QWidget *window, platform::Memo *memo, const PreviewD
     , m_pictures(pictures)
     , m_saveDialogs{platform::SaveDialog(window, QStringLiteral("Книга FB2 (*.fb2)")),
                     platform::SaveDialog(window, QStringLiteral("Книга EPUB (*.epub)"))}
-{}
+    , m_progressTimer(new QTimer(this))
+{
+    // The worker's progress is read at this pace: it never waits for the
+    // window, and the window is never flooded with its news.
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, &BookExporter::showProgress);
+}
 
 BookExporter::~BookExporter()
 {
     delete m_details;
+    delete m_progress;
+    // Cancels and waits for the worker.
+    delete m_job;
 }
 
-std::u16string BookExporter::BookText(const platform::Memo &memo)
+BookExporter::BookTextSource BookExporter::bookText() const
+{
+    // Only the copy of the memo's bytes is made here; it has no other
+    // owner, so the worker may read it.
+    return [bytes = m_memo->text()] { return BookText(bytes); };
+}
+
+std::u16string BookExporter::BookText(std::string_view bytes)
 {
     // The bytes Save writes, one character each, as the reader takes them.
     const markup::Cp1251Table &table = markup::Cp1251();
-    const std::string_view bytes = memo.view();
     std::u16string text(bytes.size(), u'\0');
     std::transform(bytes.begin(), bytes.end(), text.begin(), [&table](char byte) {
         return table.characterFor(static_cast<unsigned char>(byte));
     });
     return text;
+}
+
+// The book's first lines, where the header gives the title and the author:
+// the dialog needs no more of a long book.
+std::u16string BookExporter::headerText() const
+{
+    const text::TextBuffer &buffer = m_memo->buffer();
+    const std::size_t lines = std::min<std::size_t>(buffer.lineCount(), 3);
+    const std::size_t end = buffer.lineStart(lines - 1) + buffer.lineLength(lines - 1);
+    return BookText(buffer.copy(0, end));
 }
 
 void BookExporter::start(Format format)
@@ -105,7 +123,15 @@ void BookExporter::start(Format format)
         m_details->activateWindow();
         return;
     }
-    bookexport::Metadata shown = bookexport::MetadataFromHeader(BookText(*m_memo));
+    // One export at a time: the one being made is brought forward.
+    if (m_job) {
+        if (m_progress && m_progress->isVisible()) {
+            m_progress->raise();
+            m_progress->activateWindow();
+        }
+        return;
+    }
+    bookexport::Metadata shown = bookexport::MetadataFromHeader(headerText());
     if (!m_genre.empty()) {
         shown.genre = m_genre;
     }
@@ -135,30 +161,81 @@ void BookExporter::start(Format format)
 
 void BookExporter::exportBook(Format format, const bookexport::Metadata &metadata)
 {
-    // The book as it is now, when its details were accepted; a missing
-    // picture stops the export before a name is asked for.
-    std::string bytes;
-    try {
-        bytes = bookexport::ExportBook(format, BookText(*m_memo), metadata,
-                                       QFile::encodeName(m_pictures.bookFolder()).toStdString());
-    } catch (const bookexport::PicturesMissing &missing) {
-        platform::Application::ShowErrorBox(MissingPicturesMessage(missing.names()));
+    if (m_job) {
         return;
-    } catch (const bookexport::ExportError &error) {
-        // The details dialog keeps the book's own faults out; what is left
-        // is the system's (no ZIP library for an EPUB), said as it is.
-        platform::Application::ShowErrorBox(
-            QStringLiteral("Книга не сохранена: %1").arg(QString::fromUtf8(error.what())));
+    }
+    // The book as it is now, when its details were accepted: the worker
+    // gets its own copy, and the memo may change meanwhile.
+    m_job = new BookExportJob(format, bookText(), metadata,
+                              QFile::encodeName(m_pictures.bookFolder()).toStdString(), this);
+    m_jobTitle = metadata.title;
+    connect(m_job, &BookExportJob::finished, this,
+            [this] { platform::Application::Dispatch([this] { jobFinished(); }); });
+
+    // Shown only when the book takes a while; non-modal, so that setting
+    // its value never runs the event loop.
+    m_progress = new QProgressDialog(m_window);
+    m_progress->setWindowTitle(format == Format::Fb2 ? QStringLiteral("Сохранить как FB2")
+                                                     : QStringLiteral("Сохранить как EPUB"));
+    m_progress->setLabelText(QStringLiteral("Книга сохраняется…"));
+    m_progress->setCancelButtonText(QStringLiteral("Отмена"));
+    m_progress->setRange(0, BookExportJob::kWhole);
+    m_progress->setMinimumDuration(500);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setWindowModality(Qt::NonModal);
+    m_progress->setValue(0);
+    connect(m_progress, &QProgressDialog::canceled, this, [this] {
+        if (m_job) {
+            m_job->cancel();
+        }
+        if (m_progress) {
+            m_progress->hide();
+        }
+    });
+    m_progressTimer->start();
+    m_job->start();
+}
+
+void BookExporter::showProgress()
+{
+    if (m_job && m_progress && !m_progress->wasCanceled()) {
+        m_progress->setValue(m_job->progress());
+    }
+}
+
+void BookExporter::jobFinished()
+{
+    m_progressTimer->stop();
+    if (m_progress) {
+        m_progress->deleteLater();
+        m_progress->hide();
+        m_progress.clear();
+    }
+    BookExportJob *job = m_job;
+    m_job.clear();
+    if (job == nullptr) {
+        return;
+    }
+    job->deleteLater();
+    const BookExportJob::Outcome outcome = job->takeOutcome();
+    const Format format = job->format();
+    // A cancelled export leaves no file and needs no word.
+    if (outcome.cancelled) {
+        return;
+    }
+    if (!outcome.failure.isEmpty()) {
+        platform::Application::ShowErrorBox(outcome.failure);
         return;
     }
     platform::SaveDialog &saveDialog = m_saveDialogs[IndexOf(format)];
     if (saveDialog.fileName().isEmpty()) {
-        saveDialog.setFileName(ProposedName(m_pictures.bookFolder(), metadata.title, format));
+        saveDialog.setFileName(ProposedName(m_pictures.bookFolder(), m_jobTitle, format));
     }
     SaveDialogBridge dialog(saveDialog);
     OverwriteQuestionBox question;
     BookFileWriter writer;
-    markup::SaveFile(dialog, question, writer, bytes, ExtensionOf(format));
+    markup::SaveFile(dialog, question, writer, outcome.bytes, ExtensionOf(format));
 }
 
 } // namespace windows

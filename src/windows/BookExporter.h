@@ -4,16 +4,21 @@
 #pragma once
 
 #include "BookExport.h"
+#include "BookExportJob.h"
 #include "ExportDialog.h"
 #include "SaveDialog.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <string_view>
 
+class QTimer;
 class QWidget;
 
 namespace platform {
@@ -25,8 +30,10 @@ namespace windows {
 class PreviewDocument;
 
 // The output memo's book as an FB2 or EPUB file: the book's details are
-// asked for first (ExportDialog), then the book is made, and only a book
-// made whole is offered to the save dialog. The file is written as Save
+// asked for first (ExportDialog), then the book is made on a worker thread
+// (BookExportJob) while the window goes on, with a progress dialog that can
+// cancel it for a long book, and only a book made whole is offered to the
+// save dialog. The file is written as Save
 // writes a book: the same dialog, the same question before a file is
 // replaced, whole or not at all, and the same messages when it cannot be.
 class BookExporter : public QObject
@@ -45,17 +52,34 @@ public:
 
     // The details dialog while it is open, else null.
     ExportDialog *detailsDialog() const { return m_details; }
+    // The export being made, else null.
+    BookExportJob *job() const { return m_job; }
+    // Its progress dialog, while the export is being made.
+    QProgressDialog *progressDialog() const { return m_progress; }
 
     // The book's text as Save writes it, UTF-16 as the reader takes it.
-    static std::u16string BookText(const platform::Memo &memo);
+    static std::u16string BookText(std::string_view bytes);
+    // The memo's text taken now, made into the book's text when called, on
+    // whichever thread: the making of a long book stays off the window's.
+    using BookTextSource = std::function<std::u16string()>;
 
 private:
+    // The book as the memo holds it now. The one place the memo's text is
+    // taken from.
+    BookTextSource bookText() const;
+    std::u16string headerText() const;
     void exportBook(bookexport::Format format, const bookexport::Metadata &metadata);
+    void jobFinished();
+    void showProgress();
 
     QWidget *m_window;
     platform::Memo *m_memo;
     const PreviewDocument &m_pictures;
     QPointer<ExportDialog> m_details;
+    QPointer<BookExportJob> m_job;
+    std::string m_jobTitle;
+    QPointer<QProgressDialog> m_progress;
+    QTimer *m_progressTimer;
     // One save dialog per format, each with its filter and its last name.
     std::array<platform::SaveDialog, 2> m_saveDialogs;
     // The choices that the header does not give are kept for the next

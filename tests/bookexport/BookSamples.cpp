@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -148,6 +149,32 @@ ProgramRun RunProgram(const std::vector<std::string> &arguments)
     run.out = ReadFileBytes(outPath);
     run.err = ReadFileBytes(errPath);
     return run;
+}
+
+std::string Fb2SchemaErrors(std::string_view fb2)
+{
+    const auto xmllint = FindProgram("xmllint");
+    if (!xmllint) {
+        return "xmllint is not installed (Debian package libxml2-utils)";
+    }
+    ScratchFolder folder;
+    const auto file = folder.write("book.fb2", fb2);
+    const ProgramRun run = RunProgram(
+        {xmllint->string(), "--noout", "--nonet", "--schema", LEAFSMITH_FB2_SCHEMA, file.string()});
+    return run.exitCode == 0 ? std::string() : run.out + run.err;
+}
+
+std::vector<std::string> SchemaGenres()
+{
+    const std::string schema = ReadFileBytes(
+        std::filesystem::path(LEAFSMITH_FB2_SCHEMA).parent_path() / "FictionBookGenres.xsd");
+    const std::regex value("<xs:enumeration value=\"([^\"]+)\"/>");
+    std::vector<std::string> codes;
+    for (auto it = std::sregex_iterator(schema.begin(), schema.end(), value);
+         it != std::sregex_iterator(); ++it) {
+        codes.push_back((*it)[1].str());
+    }
+    return codes;
 }
 
 std::vector<std::string> EpubCheckCommand()

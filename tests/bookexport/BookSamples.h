@@ -61,6 +61,14 @@ struct ProgramRun
 
 ProgramRun RunProgram(const std::vector<std::string> &arguments);
 
+// xmllint's complaints about an FB2 file against FictionBook 2.0's own
+// schema; empty when the file keeps it. xmllint is one of the test
+// dependencies: without it the answer says so, and the test fails.
+std::string Fb2SchemaErrors(std::string_view fb2);
+
+// The genre codes the schema lists, in its order.
+std::vector<std::string> SchemaGenres();
+
 // The command line that runs epubcheck: Debian's jar through java, or the
 // wrapper; empty when neither is installed.
 std::vector<std::string> EpubCheckCommand();

@@ -12,8 +12,14 @@
 #include "Pictures.h"
 #include "ZipLibrary.h"
 
+#include <dlfcn.h>
+#include <zip.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -48,7 +54,7 @@ TEST(MetadataFromHeaderTest, TakesTheTitleAndAuthorLinesWithoutTheirTags)
     const Metadata metadata = MetadataFromHeader(book);
     EXPECT_EQ(metadata.title, "Моя книга & я");
     EXPECT_EQ(metadata.author, "Лев Толстой");
-    EXPECT_EQ(metadata.genre, "prose_contemporary");
+    EXPECT_EQ(metadata.genre, "russian_contemporary");
     EXPECT_EQ(metadata.language, "ru");
 }
 
@@ -79,6 +85,7 @@ TEST_P(Fb2AuthorTest, IsSplitIntoNamesInTitleInfoAndDocumentInfo)
     metadata.nickname = "Писатель";
     const std::string fb2 = Fb2Of(BookOf("Т", GetParam().author, "x"), metadata);
     EXPECT_EQ(Count(fb2, GetParam().element), 2u) << fb2;
+    EXPECT_EQ(Fb2SchemaErrors(fb2), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,6 +109,7 @@ TEST(Fb2DescriptionTest, CarriesGenreLanguageProgramDateAndANewIdEachExport)
     metadata.language = "en";
     const std::string first = Fb2Of(book, metadata);
     const std::string second = Fb2Of(book, metadata);
+    EXPECT_EQ(Fb2SchemaErrors(first), "");
     EXPECT_NE(first.find("<genre>sf_space</genre>"), std::string::npos);
     EXPECT_NE(first.find("<lang>en</lang>"), std::string::npos);
     EXPECT_NE(first.find("<program-used>Leafsmith "), std::string::npos);
@@ -115,33 +123,68 @@ TEST(Fb2DescriptionTest, CarriesGenreLanguageProgramDateAndANewIdEachExport)
     EXPECT_TRUE(std::regex_search(first, std::regex(R"(<date value="\d{4}-\d{2}-\d{2}">)")));
 }
 
+// Whichever the format: an EPUB names its genre too.
 TEST(ExportCheckTest, RefusesAGenreOutsideTheListALanguageThatIsNoTagAndNoTitle)
 {
     const std::u16string book = BookOf("Т", "А", "x");
-    Metadata metadata = MetadataFromHeader(book);
-    metadata.genre = "novel";
-    EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
-    metadata = MetadataFromHeader(book);
-    metadata.language = "русский";
-    EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
-    metadata.language = "ru-";
-    EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
-    metadata = MetadataFromHeader(book);
-    metadata.title = " ";
-    EXPECT_THROW(Fb2Of(book, metadata), bookexport::ExportError);
+    for (const Format format : {Format::Fb2, Format::Epub}) {
+        const auto exported = [&](const Metadata &metadata) {
+            return ExportBook(format, book, metadata, PictureFolder());
+        };
+        Metadata metadata = MetadataFromHeader(book);
+        metadata.genre = "novel";
+        EXPECT_THROW(exported(metadata), bookexport::ExportError);
+        metadata = MetadataFromHeader(book);
+        metadata.language = "русский";
+        EXPECT_THROW(exported(metadata), bookexport::ExportError);
+        metadata.language = "ru-";
+        EXPECT_THROW(exported(metadata), bookexport::ExportError);
+        metadata = MetadataFromHeader(book);
+        metadata.title = " ";
+        EXPECT_THROW(exported(metadata), bookexport::ExportError);
+    }
 }
 
-TEST(GenresTest, HoldTheDefaultEachCodeOnceAndARussianNameForEach)
+TEST(EpubMetadataTest, NamesTheGenreInRussianAsTheSubject)
+{
+    const std::u16string book = BookOf("Т", "А", "x");
+    Metadata metadata = MetadataFromHeader(book);
+    metadata.nickname = "Аноним";
+    for (const auto &[code, name] :
+         {std::pair{"sf_space", "Космическая фантастика"},
+          std::pair{"russian_contemporary", "Современная русская литература"}}) {
+        metadata.genre = code;
+        const std::vector<bookexport::EpubFile> files =
+            bookexport::EpubFiles(bookexport::BuildBookModel(book), metadata, {}, FixedStamp());
+        const auto package = std::find_if(files.begin(), files.end(), [](const auto &file) {
+            return file.name == "OEBPS/content.opf";
+        });
+        ASSERT_NE(package, files.end());
+        EXPECT_EQ(Count(package->bytes, "<dc:subject>"), 1u) << package->bytes;
+        EXPECT_NE(package->bytes.find(std::string("<dc:subject>") + name + "</dc:subject>"),
+                  std::string::npos)
+            << package->bytes;
+    }
+}
+
+// The choice offers exactly the schema's genres, each under a Russian name of
+// its own, and the default is one of them.
+TEST(GenresTest, AreTheSchemasListEachWithItsOwnRussianName)
 {
     const auto genres = bookexport::Genres();
-    std::set<std::string_view> codes;
+    std::set<std::string> codes;
+    std::set<std::string_view> names;
     for (const bookexport::Genre &genre : genres) {
-        EXPECT_TRUE(codes.insert(genre.code).second) << genre.code;
+        EXPECT_TRUE(codes.emplace(genre.code).second) << genre.code;
+        EXPECT_TRUE(names.insert(genre.russianName).second) << genre.russianName;
         // Cyrillic letters take two bytes in UTF-8, starting 0xD0 or 0xD1.
         EXPECT_TRUE(genre.russianName.find('\xD0') != std::string_view::npos ||
                     genre.russianName.find('\xD1') != std::string_view::npos)
             << genre.code;
     }
+    const std::vector<std::string> schema = SchemaGenres();
+    ASSERT_FALSE(schema.empty());
+    EXPECT_EQ(codes, std::set<std::string>(schema.begin(), schema.end()));
     EXPECT_TRUE(codes.contains(Metadata{}.genre));
 }
 
@@ -264,6 +307,49 @@ TEST(EpubArchiveTest, OpensWithTheMimetypeStoredAndWithoutExtraField)
     EXPECT_EQ(epub.substr(30, 28), "mimetypeapplication/epub+zip");
 }
 
+// A long export tells how far it has come, ends with the whole file written,
+// and stops with Cancelled when asked, whichever the format.
+TEST(ExportProgressTest, ReportsEachStageAndStopsWhenCancelled)
+{
+    const std::u16string book =
+        BookOf("Т", "А", Crlf("<DIV ALIGN=\"LEFT\"><IMG SRC=\"dot.png\">\nтекст"));
+    for (const Format format : {Format::Fb2, Format::Epub}) {
+        std::atomic<bool> cancelled{false};
+        std::vector<bookexport::ExportProgress::Stage> stages;
+        std::size_t lastDone = 0;
+        std::size_t lastTotal = 0;
+        bookexport::ExportProgress progress;
+        progress.cancelled = &cancelled;
+        progress.report = [&](bookexport::ExportProgress::Stage stage, std::size_t done,
+                              std::size_t total) {
+            if (stages.empty() || stages.back() != stage) {
+                stages.push_back(stage);
+            }
+            lastDone = done;
+            lastTotal = total;
+        };
+        const std::string bytes =
+            ExportBook(format, book, MetadataFromHeader(book), PictureFolder(), &progress);
+        using Stage = bookexport::ExportProgress::Stage;
+        EXPECT_EQ(stages, (std::vector<Stage>{Stage::Reading, Stage::Pictures, Stage::Writing}));
+        EXPECT_EQ(lastDone, bytes.size());
+        EXPECT_EQ(lastTotal, bytes.size());
+
+        // Cancelled from within, as another thread would: at the pictures.
+        progress.report = [&](bookexport::ExportProgress::Stage stage, std::size_t, std::size_t) {
+            if (stage == bookexport::ExportProgress::Stage::Pictures) {
+                cancelled = true;
+            }
+        };
+        try {
+            ExportBook(format, book, MetadataFromHeader(book), PictureFolder(), &progress);
+            ADD_FAILURE() << "a cancelled export went on";
+        } catch (const bookexport::ExportError &error) {
+            EXPECT_EQ(error.problem(), bookexport::ExportProblem::Cancelled) << error.what();
+        }
+    }
+}
+
 TEST(ZipLibraryTest, AMissingLibraryIsAnErrorNamingTheDebianPackage)
 {
     try {
@@ -272,9 +358,43 @@ TEST(ZipLibraryTest, AMissingLibraryIsAnErrorNamingTheDebianPackage)
     } catch (const bookexport::ExportError &error) {
         const std::string message = error.what();
         EXPECT_NE(message.find("libzip-not-here.so.4"), std::string::npos) << message;
-        EXPECT_NE(message.find("libzip4"), std::string::npos) << message;
+        EXPECT_NE(message.find(bookexport::ZipLibraryPackage()), std::string::npos) << message;
     }
     EXPECT_NE(bookexport::LoadZipLibrary().close, nullptr);
+}
+
+// The soname opened is the one of the library that <zip.h> came with: the
+// library loaded says the header's version, its own ELF header gives that
+// soname, and Debian's package of that file is the one the build names.
+TEST(ZipLibraryTest, OpensTheLibraryOfTheHeaderCompiledAgainst)
+{
+    void *handle = ::dlopen(bookexport::ZipLibrarySoname(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    const auto version =
+        reinterpret_cast<decltype(&zip_libzip_version)>(::dlsym(handle, "zip_libzip_version"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_STREQ(version(), LIBZIP_VERSION);
+    Dl_info info{};
+    ASSERT_NE(::dladdr(reinterpret_cast<void *>(version), &info), 0);
+    const std::string file = std::filesystem::canonical(info.dli_fname).string();
+    ::dlclose(handle);
+
+    const auto objdump = FindProgram("objdump");
+    if (!objdump) {
+        GTEST_SKIP() << "objdump is not installed (Debian package binutils)";
+    }
+    const ProgramRun headers = RunProgram({objdump->string(), "-p", file});
+    std::smatch soname;
+    ASSERT_TRUE(std::regex_search(headers.out, soname, std::regex("SONAME +(\\S+)")))
+        << headers.out;
+    EXPECT_EQ(soname[1].str(), bookexport::ZipLibrarySoname());
+    if (const auto dpkg = FindProgram("dpkg-query")) {
+        const ProgramRun owner = RunProgram({dpkg->string(), "-S", file});
+        if (owner.exitCode == 0) {
+            EXPECT_TRUE(owner.out.starts_with(std::string(bookexport::ZipLibraryPackage()) + ":"))
+                << owner.out;
+        }
+    }
 }
 
 TEST(EpubPackageTest, NamesTheBookOnceAndListsEveryChapterAndPicture)

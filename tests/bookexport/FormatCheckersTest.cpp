@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Listok Workshop
 // SPDX-License-Identifier: MIT
 
-// Exported books as others read them: epubcheck, the FictionBook rules
-// through xmllint, and pandoc, whose plain text must be the book's text line
+// Exported books as others read them: epubcheck, FictionBook 2.0's own
+// schema through xmllint, and pandoc, whose plain text must be the book's text line
 // for line. A checker that is not installed skips its test.
 
 #include "BookSamples.h"
@@ -140,17 +140,9 @@ TEST_P(FormatCheckersTest, EpubCheckFindsNoErrorAndNoWarning)
     EXPECT_EQ(run.err.find("WARNING"), std::string::npos) << run.err;
 }
 
-TEST_P(FormatCheckersTest, FictionBookKeepsTheSchemaRulesOfOrderRequiredElementsAndGenres)
+TEST_P(FormatCheckersTest, FictionBookKeepsFictionBooksOwnSchema)
 {
-    const auto xmllint = FindProgram("xmllint");
-    if (!xmllint) {
-        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
-    }
-    ScratchFolder folder;
-    const auto fb2 = folder.write("book.fb2", Exported(Format::Fb2, GetParam()));
-    const ProgramRun run =
-        RunProgram({xmllint->string(), "--noout", "--schema", LEAFSMITH_FB2_RULES, fb2.string()});
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Fb2SchemaErrors(Exported(Format::Fb2, GetParam())), "");
 }
 
 TEST_P(FormatCheckersTest, PandocReadsTheBookTextBackLineForLine)
@@ -200,18 +192,16 @@ TEST(EpubPictureKindsTest, GifAndSvgPassEpubCheck)
 }
 
 // The checker itself catches what it is there for: a file that breaks the
-// rules fails it.
+// rules fails it. The genre that was once the default is no genre of the
+// schema's.
 TEST(FictionBookRulesTest, RejectAGenreOutsideTheListAndAPictureOpeningASection)
 {
-    const auto xmllint = FindProgram("xmllint");
-    if (!xmllint) {
-        GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
-    }
     const std::string good = Exported(Format::Fb2, kBooks[0]);
-    ScratchFolder folder;
+    ASSERT_EQ(Fb2SchemaErrors(good), "");
+    const std::string genre = "<genre>" + bookexport::Metadata{}.genre + "</genre>";
     std::string wrongGenre = good;
-    ASSERT_NE(wrongGenre.find("prose_contemporary"), std::string::npos) << good;
-    wrongGenre.replace(wrongGenre.find("prose_contemporary"), 18, "prose_modern");
+    ASSERT_NE(wrongGenre.find(genre), std::string::npos) << good;
+    wrongGenre.replace(wrongGenre.find(genre), genre.size(), "<genre>prose_contemporary</genre>");
     // A second picture before the first paragraph.
     std::string pictureFirst = good;
     const std::string topPicture = "<section>\n<image l:href=\"#picture1.png\"/>\n";
@@ -219,10 +209,7 @@ TEST(FictionBookRulesTest, RejectAGenreOutsideTheListAndAPictureOpeningASection)
     pictureFirst.insert(pictureFirst.find(topPicture) + topPicture.size(),
                         "<image l:href=\"#picture1.png\"/>\n");
     for (const std::string &bad : {wrongGenre, pictureFirst}) {
-        const auto fb2 = folder.write("bad.fb2", bad);
-        const ProgramRun run = RunProgram(
-            {xmllint->string(), "--noout", "--schema", LEAFSMITH_FB2_RULES, fb2.string()});
-        EXPECT_NE(run.exitCode, 0) << bad;
+        EXPECT_NE(Fb2SchemaErrors(bad), "") << bad;
     }
 }
 

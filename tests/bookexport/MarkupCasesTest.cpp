@@ -193,6 +193,7 @@ TEST_P(MarkupCaseTest, BecomesTheseFictionBookSectionsAndXhtmlChapters)
                                  {bookexport::PictureKind::Jpeg, bookexport::PictureKind::Png});
     const std::string fb2 = bookexport::WriteFb2(model, metadata, fb2Pictures, FixedStamp());
     EXPECT_EQ(Fb2Sections(fb2), row.fb2);
+    EXPECT_EQ(Fb2SchemaErrors(fb2), "");
 
     const std::vector<bookexport::EpubFile> files =
         bookexport::EpubFiles(model, metadata, fb2Pictures, FixedStamp());

@@ -8,7 +8,7 @@ Runs the built program under Xvfb with the mouse and the keyboard only:
 types the title, the author and a body with a bold word, generates, opens
 the preview with F9, picks "Сохранить как FB2…" from the preview's menu,
 accepts the book's details as the header gives them, and names the file in
-Qt's save dialog. The file must be well-formed XML (xmllint) that holds the
+Qt's save dialog. The file must keep FictionBook's schema (xmllint) and hold the
 title, the author, a line of the body and the bold word as strong text.
 
 Usage: export_through_the_gui.py LEAFSMITH ARTIFACT_DIR
@@ -36,10 +36,16 @@ DETAILS_TITLE = "Сохранить как FB2"
 FILE_MENU = (20, 10)
 
 
-def well_formed(path):
-    result = subprocess.run(["xmllint", "--noout", path], capture_output=True, timeout=30)
+# FictionBook 2.0's own schema, as libraries check a book against it.
+SCHEMA = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "bookexport",
+                      "fb2-schema", "FictionBook.xsd")
+
+
+def valid(path):
+    result = subprocess.run(["xmllint", "--noout", "--nonet", "--schema", SCHEMA, path],
+                            capture_output=True, timeout=30)
     if result.returncode != 0:
-        raise Failure(f"{path} is not well-formed XML:\n"
+        raise Failure(f"{path} does not keep FictionBook's schema:\n"
                       + result.stderr.decode(errors="replace"))
 
 
@@ -87,7 +93,7 @@ def run(session, folder):
                lambda: f"{saved} was not written; the folder holds {os.listdir(folder)}",
                session.check_program_alive)
     session.settle()
-    well_formed(saved)
+    valid(saved)
     with open(saved, encoding="utf-8") as book:
         text = book.read()
     for expected in (f"<book-title>{TITLE}</book-title>", "<last-name>Петров</last-name>",
@@ -97,7 +103,7 @@ def run(session, folder):
     leftovers = sorted(set(os.listdir(folder)) - {os.path.basename(saved)})
     if leftovers:
         raise Failure(f"the export left other files behind: {leftovers}")
-    print(f"{saved}: {len(text)} characters of well-formed FictionBook")
+    print(f"{saved}: {len(text)} characters of valid FictionBook")
 
 
 def main(argv):

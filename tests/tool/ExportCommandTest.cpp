@@ -8,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,21 @@ const std::string kAuthor = "\xC0\xE2\xF2\xEE\xF0";
 const std::string kHeader =
     "<DIV ALIGN=\"CENTER\"><FONT COLOR=\"000000\" SIZE=\"3\" FACE=\"Zovov Izude\" > \"<BR>" +
     kTitle + "<BR><BR>\r\n" + kAuthor + "<BR><BR>\r\n";
+
+// What xmllint says of the file against FictionBook 2.0's own schema; empty
+// when the file keeps it.
+std::string Fb2SchemaErrors(const std::string &path)
+{
+    QProcess xmllint;
+    xmllint.setProcessChannelMode(QProcess::MergedChannels);
+    xmllint.start(QStringLiteral("xmllint"),
+                  {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
+                   QStringLiteral(LEAFSMITH_FB2_SCHEMA), QString::fromStdString(path)});
+    if (!xmllint.waitForFinished(60000)) {
+        return "xmllint did not run (Debian package libxml2-utils)";
+    }
+    return xmllint.exitCode() == 0 ? std::string() : xmllint.readAll().toStdString();
+}
 
 class ExportCommandTest : public testing::Test
 {
@@ -71,6 +88,7 @@ TEST_F(ExportCommandTest, WritesAFictionBookFromASavedBook)
     EXPECT_NE(fb2.find("<lang>uk</lang>"), std::string::npos);
     EXPECT_NE(fb2.find("<binary id=\"picture1.png\" content-type=\"image/png\">"),
               std::string::npos);
+    EXPECT_EQ(Fb2SchemaErrors(path("book.fb2")), "");
 }
 
 TEST_F(ExportCommandTest, WritesAnEpubFromUtf8OnStandardInputWithPicturesFromTheCurrentFolder)
@@ -102,16 +120,85 @@ TEST_F(ExportCommandTest, AMissingPictureFailsNamingItAndWritesNothing)
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(ExportCommandTest, AnUnknownGenreFailsAndKeepsTheOldFile)
+TEST_F(ExportCommandTest, AnUnknownGenreFailsAndKeepsTheOldFileWhicheverTheFormat)
 {
     WriteBytes(QString::fromStdString(path("book.txt")), kHeader + "x");
-    WriteBytes(QString::fromStdString(path("book.fb2")), "old");
-    const ToolRun run = RunTool({"export", "--format", "fb2", "--input", path("book.txt"),
-                                 "--output", path("book.fb2"), "--genre", "novel"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("\"novel\""), std::string::npos) << run.err;
-    EXPECT_EQ(ReadBytes(QString::fromStdString(path("book.fb2"))), "old");
+    for (const char *format : {"fb2", "epub"}) {
+        WriteBytes(QString::fromStdString(path("book.out")), "old");
+        const ToolRun run = RunTool({"export", "--format", format, "--input", path("book.txt"),
+                                     "--output", path("book.out"), "--genre", "novel"});
+        EXPECT_EQ(run.exitCode, 1) << format;
+        EXPECT_NE(run.err.find("\"novel\""), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(QString::fromStdString(path("book.out"))), "old");
+    }
 }
+
+// Each way an export of a readable book fails exits with 1, and the help
+// names it among the causes of that status.
+struct ExportFailure
+{
+    const char *name;
+    std::string book;
+    std::vector<std::string> options;
+    const char *helpSays;
+};
+
+class ExportFailureTest : public ExportCommandTest,
+                          public testing::WithParamInterface<ExportFailure>
+{
+};
+
+std::string WordsOf(const std::string &text)
+{
+    std::string words;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || (!words.empty() && words.back() != ' ')) {
+            words += blank ? ' ' : c;
+        }
+    }
+    return words;
+}
+
+TEST_P(ExportFailureTest, ExitsWithOneAndTheHelpSaysSo)
+{
+    const ExportFailure &failure = GetParam();
+    WriteBytes(QString::fromStdString(path("book.txt")), failure.book);
+    WriteBytes(QString::fromStdString(path("pic.bmp")), "BM\x36\0\0\0\0\0\0\0");
+    for (const char *format : {"fb2", "epub"}) {
+        std::vector<std::string> arguments = {"export",        "--format",       format,
+                                              "--input",       path("book.txt"), "--output",
+                                              path("book.out")};
+        arguments.insert(arguments.end(), failure.options.begin(), failure.options.end());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.exitCode, 1) << format << ": " << run.err;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(path("book.out"))));
+    }
+    const ToolRun help = RunTool({"--help"});
+    const std::string exitStatus = WordsOf(help.out.substr(help.out.find("Exit status:")));
+    EXPECT_NE(exitStatus.find(failure.helpSays), std::string::npos) << exitStatus;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ExportFailureTest,
+    testing::Values(
+        ExportFailure{"NoTitle",
+                      "<DIV ALIGN=\"CENTER\"> \"<BR><BR><BR>\r\n" + kAuthor + "<BR><BR>\r\nx",
+                      {},
+                      "the book has no title"},
+        ExportFailure{
+            "MissingPicture", kHeader + "<IMG SRC=\"gone.png\">", {}, "a picture missing"},
+        ExportFailure{"PictureOfAKindTheFormatDoesNotTake",
+                      kHeader + "<IMG SRC=\"pic.bmp\">",
+                      {},
+                      "of a kind the format does not take"},
+        ExportFailure{
+            "GenreOutsideTheList", kHeader + "x", {"--genre", "novel"}, "a genre outside the list"},
+        ExportFailure{"LanguageThatIsNoTag",
+                      kHeader + "x",
+                      {"--lang", "russian language"},
+                      "a language that is no language tag"}),
+    [](const testing::TestParamInfo<ExportFailure> &row) { return std::string(row.param.name); });
 
 TEST_F(ExportCommandTest, BytesThatAreNotUtf8FailWithFromUtf8)
 {

@@ -8,6 +8,7 @@
 #include "BookExport.h"
 #include "BookExporter.h"
 #include "ExportDialog.h"
+#include "ExportMessages.h"
 #include "TestSupport.h"
 #include "UPagecraft.h"
 #include "UPreview.h"
@@ -21,7 +22,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,8 +102,14 @@ private Q_SLOTS:
     void laterExportsProposeTheNameLastChosen();
     void cancellingTheDetailsAsksForNoName();
     void genreAndLanguageStayForTheNextExport();
+    void theBookIsMadeOnAWorkerFromTheTextAsAccepted();
+    void cancellingALongExportLeavesNoFile();
+    void aPictureOfAKindTheFormatDoesNotTakeIsNamedWithItsKind();
+    void everyFailureIsSaidInRussian();
 
 private:
+    // Runs the event loop until the export being made has finished.
+    void waitForExport();
     // Puts the book in the output memo and opens the details for `action`.
     windows::ExportDialog *openDetails(const std::string &book, QAction *action);
 
@@ -124,6 +133,11 @@ void ExportTest::cleanup()
     m_windows.reset();
     QDir(m_folder.path()).removeRecursively();
     QDir().mkpath(m_folder.path());
+}
+
+void ExportTest::waitForExport()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_preview->exporter()->job() == nullptr, 60000);
 }
 
 windows::ExportDialog *ExportTest::openDetails(const std::string &book, QAction *action)
@@ -244,6 +258,7 @@ void ExportTest::exportWritesTheFileThroughTheSaveDialog()
     QVERIFY(dialog);
     dialog->titleEdit()->setText(u"Другое название"_qs);
     OkButton(*dialog)->click();
+    waitForExport();
 
     QCOMPARE(saveDialog.proposedNames().size(), std::size_t(1));
     QVERIFY2(boxes.boxes().empty(),
@@ -282,6 +297,7 @@ void ExportTest::anExistingFileIsReplacedOnlyAfterYes()
     windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
     QVERIFY(dialog);
     OkButton(*dialog)->click();
+    waitForExport();
     QCOMPARE(boxes.boxes().size(), std::size_t(1));
     QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Question);
     QCOMPARE(boxes.boxes()[0].text,
@@ -292,6 +308,7 @@ void ExportTest::anExistingFileIsReplacedOnlyAfterYes()
     dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
     QVERIFY(dialog);
     OkButton(*dialog)->click();
+    waitForExport();
     QCOMPARE(boxes.boxes().size(), std::size_t(2));
     QVERIFY(ReadFile(path).startsWith("<?xml"));
 }
@@ -308,6 +325,7 @@ void ExportTest::aMissingPictureIsNamedAndNothingIsWritten()
                     m_preview->epubAction());
     QVERIFY(dialog);
     OkButton(*dialog)->click();
+    waitForExport();
     QCOMPARE(boxes.boxes().size(), std::size_t(1));
     QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Error);
     const QString message = boxes.boxes()[0].text;
@@ -329,6 +347,7 @@ void ExportTest::aFileThatCannotBeMadeShowsSavesMessage()
     windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
     QVERIFY(dialog);
     OkButton(*dialog)->click();
+    waitForExport();
     QCOMPARE(boxes.boxes().size(), std::size_t(1));
     QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Error);
     QVERIFY2(boxes.boxes()[0].text.startsWith(u"Cannot create file \"%1\". "_qs.arg(path)),
@@ -364,6 +383,7 @@ void ExportTest::theFirstExportProposesTheTitleAsItsName()
     QVERIFY(dialog);
     dialog->titleEdit()->setText(title);
     OkButton(*dialog)->click();
+    waitForExport();
 
     QCOMPARE(saveDialog.proposedNames(), std::vector<QString>{m_folder.filePath(proposed)});
     // Cancelled: nothing is written.
@@ -382,6 +402,7 @@ void ExportTest::laterExportsProposeTheNameLastChosen()
         QVERIFY(dialog);
         dialog->titleEdit()->setText(u"Название"_qs);
         OkButton(*dialog)->click();
+        waitForExport();
     }
     QCOMPARE(saveDialog.proposedNames(),
              (std::vector<QString>{m_folder.filePath(u"Название.fb2"_qs), chosen}));
@@ -412,6 +433,7 @@ void ExportTest::genreAndLanguageStayForTheNextExport()
     dialog->genreBox()->setCurrentIndex(genre);
     dialog->languageEdit()->setText(u"uk"_qs);
     OkButton(*dialog)->click();
+    waitForExport();
     QVERIFY(ReadFile(m_folder.filePath(u"book.fb2"_qs)).contains("<lang>uk</lang>"));
 
     dialog = openDetails(Book("текст<BR>"), m_preview->epubAction());
@@ -421,6 +443,109 @@ void ExportTest::genreAndLanguageStayForTheNextExport()
     // The title and author come from the book again.
     QCOMPARE(dialog->titleEdit()->text(), u"Моя книга"_qs);
     CancelButton(*dialog)->click();
+}
+
+void ExportTest::theBookIsMadeOnAWorkerFromTheTextAsAccepted()
+{
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(m_folder.filePath(u"book"_qs));
+    windows::ExportDialog *dialog = openDetails(Book("прежний текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    OkButton(*dialog)->click();
+    // The handler has returned with the book still being made: the window
+    // goes on, and what is typed now is not in this file.
+    QVERIFY(m_preview->exporter()->job() != nullptr);
+    QVERIFY(saveDialog.proposedNames().empty());
+    m_windows->main().Memo2.setText(Book("новый текст<BR>"));
+    waitForExport();
+    QCOMPARE(saveDialog.proposedNames().size(), std::size_t(1));
+    QVERIFY(boxes.boxes().empty());
+    const QByteArray bytes = ReadFile(m_folder.filePath(u"book.fb2"_qs));
+    QVERIFY(bytes.contains(u"прежний текст"_qs.toUtf8()));
+    QVERIFY(!bytes.contains(u"новый текст"_qs.toUtf8()));
+}
+
+void ExportTest::cancellingALongExportLeavesNoFile()
+{
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(m_folder.filePath(u"book"_qs));
+    // Long enough that the export is still being made when it is cancelled.
+    std::string body;
+    while (body.size() < 16 * 1024 * 1024) {
+        body += "<DIV ALIGN=\"CENTER\">Глава<BR>\r\n<DIV ALIGN=\"LEFT\">Строка книги, "
+                "<B>жирно</B> и <I>косо</I>.<BR>\r\n";
+    }
+    windows::ExportDialog *dialog = openDetails(Book(body.c_str()), m_preview->epubAction());
+    QVERIFY(dialog);
+    OkButton(*dialog)->click();
+    QProgressDialog *progress = m_preview->exporter()->progressDialog();
+    QVERIFY(progress);
+    QVERIFY(m_preview->exporter()->job() != nullptr);
+    // The window's own words on the button, and it stops the export.
+    auto *cancel = progress->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), u"Отмена"_qs);
+    QTest::qWait(200);
+    QVERIFY(m_preview->exporter()->job() != nullptr);
+    cancel->click();
+    waitForExport();
+    QVERIFY(saveDialog.proposedNames().empty());
+    QVERIFY(boxes.boxes().empty());
+    QVERIFY(QDir(m_folder.path()).isEmpty());
+}
+
+void ExportTest::aPictureOfAKindTheFormatDoesNotTakeIsNamedWithItsKind()
+{
+    {
+        QFile gif(m_folder.filePath(u"рисунок.gif"_qs));
+        QVERIFY(gif.open(QIODevice::WriteOnly));
+        gif.write("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+    }
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(m_folder.filePath(u"book"_qs));
+    windows::ExportDialog *dialog = openDetails(Book("<IMG SRC=\"рисунок.gif\"><BR>"
+                                                     "<IMG SRC=\"нет.png\"><BR>"),
+                                                m_preview->fb2Action());
+    QVERIFY(dialog);
+    OkButton(*dialog)->click();
+    waitForExport();
+    QCOMPARE(boxes.boxes().size(), std::size_t(1));
+    const QString message = boxes.boxes()[0].text;
+    // The missing one is missing; the GIF is there, but FB2 takes no GIF.
+    QVERIFY2(message.contains(u"Не найдены рисунки книги: \"нет.png\""_qs), qPrintable(message));
+    QVERIFY2(!message.contains(u"Не найдены рисунки книги: \"рисунок.gif\""_qs),
+             qPrintable(message));
+    QVERIFY2(message.contains(u"\"рисунок.gif\" (GIF)"_qs) && message.contains(u"FB2"_qs) &&
+                 message.contains(u"JPEG и PNG"_qs),
+             qPrintable(message));
+    QVERIFY(saveDialog.proposedNames().empty());
+}
+
+// The export library's messages are the command line's, in English; the
+// window says each failure in Russian, naming what is at fault.
+void ExportTest::everyFailureIsSaidInRussian()
+{
+    using bookexport::ExportProblem;
+    const std::pair<ExportProblem, const char *> problems[] = {
+        {ExportProblem::NoTitle, ""},
+        {ExportProblem::NotALanguageTag, "xx_yy"},
+        {ExportProblem::UnknownGenre, "novel"},
+        {ExportProblem::NotUtf8, ""},
+        {ExportProblem::NoZipLibrary, "libzip4"},
+        {ExportProblem::ArchiveFailed, ""},
+    };
+    for (const auto &[problem, value] : problems) {
+        const bookexport::ExportError error(problem, "english words", value);
+        const QString message = windows::ExportFailureMessage(error, bookexport::Format::Epub);
+        QVERIFY2(!message.isEmpty() && !message.contains(u"english"_qs), qPrintable(message));
+        QVERIFY2(message.contains(QRegularExpression(u"[А-Яа-яЁё]{4}"_qs)), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromUtf8(value)), qPrintable(message));
+    }
+    const bookexport::ExportError cancelled(ExportProblem::Cancelled, "cancelled");
+    QVERIFY(windows::ExportFailureMessage(cancelled, bookexport::Format::Fb2).isEmpty());
 }
 
 QTEST_MAIN(ExportTest)

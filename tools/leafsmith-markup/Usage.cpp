@@ -51,7 +51,8 @@ constexpr std::string_view kHelp =
     "                   source not in UTF-8 is read whole before the book is\n"
     "                   written. export reads windows-1251, or utf-8 when named\n"
     "  --format FORMAT  export as fb2 or epub\n"
-    "  --genre G        FictionBook genre code (default prose_contemporary)\n"
+    "  --genre G        FictionBook genre code (default russian_contemporary); an\n"
+    "                   EPUB names it by its Russian name\n"
     "  --lang L         language of the book (default ru)\n"
     "  --raw            take the title, the author, the source and tag values as\n"
     "                   windows-1251 bytes and pass the source's bytes unchanged;\n"
@@ -67,8 +68,9 @@ constexpr std::string_view kHelp =
     "the first line break, as in the window.\n"
     "Exit status: 0 success, 1 failure (nothing to process, unreadable input,\n"
     "input not in the encoding named or in none that auto finds, unwritable\n"
-    "output, text that windows-1251 cannot hold, a missing picture), 2 usage\n"
-    "error.\n";
+    "output, text that windows-1251 cannot hold; for export also: the book has\n"
+    "no title, a picture missing or of a kind the format does not take, a genre\n"
+    "outside the list, a language that is no language tag), 2 usage error.\n";
 
 constexpr std::string_view kSynopsisEnd = "--help | --version\n";
 
