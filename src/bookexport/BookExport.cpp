@@ -4,6 +4,7 @@
 #include "BookExport.h"
 
 #include "BookModel.h"
+#include "ChapterRule.h"
 #include "EpubWriter.h"
 #include "ExportStamp.h"
 #include "Fb2Writer.h"
@@ -144,6 +145,22 @@ Metadata MetadataFromHeader(std::u16string_view book)
         metadata.author = ShownText(authorLine);
     }
     return metadata;
+}
+
+std::vector<std::string> ChapterTitles(std::u16string_view book)
+{
+    std::vector<std::string> titles;
+    for (const Section &section : BuildBookModel(book).sections) {
+        if (section.title.empty()) {
+            continue;
+        }
+        std::u16string title;
+        for (const Line &line : section.title) {
+            title += (title.empty() ? u"" : u" ") + TextOfLine(line);
+        }
+        titles.push_back(Utf8Of(title));
+    }
+    return titles;
 }
 
 std::string ExportBook(Format format, std::u16string_view book, const Metadata &metadata,

@@ -67,6 +67,11 @@ private:
     std::vector<std::u16string> m_names;
 };
 
+// The titles of the chapters the export finds in the book, in order, each
+// heading's lines joined by a blank; empty when it finds none. What the
+// export dialog and the command line show before a file is written.
+std::vector<std::string> ChapterTitles(std::u16string_view book);
+
 // The whole file's bytes. Relative picture names are looked up in
 // `pictureFolder`, as the preview looks them up. Throws ExportError.
 std::string ExportBook(Format format, std::u16string_view book, const Metadata &metadata,

@@ -3,6 +3,8 @@
 
 #include "BookModel.h"
 
+#include "ChapterRule.h"
+
 #include <algorithm>
 
 namespace bookexport {
@@ -30,12 +32,23 @@ int PictureIndex(std::vector<std::u16string> &sources, const std::u16string &sou
 }
 
 // The page's lines as the reader breaks them.
+void PlaceInBlock(Line &line, const Piece &piece)
+{
+    line.block = piece.block;
+    line.centredBy = piece.centredBy;
+    line.headingLevel = piece.headingLevel;
+}
+
 std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
                                 std::vector<std::u16string> &pictureSources)
 {
     std::vector<PlacedLine> lines(1);
     for (const Piece &piece : pieces) {
         PlacedLine &current = lines.back();
+        // A line stands in the block of its first text or picture.
+        if (current.line.runs.empty() && piece.kind != Piece::Kind::Block) {
+            PlaceInBlock(current.line, piece);
+        }
         switch (piece.kind) {
         case Piece::Kind::Text:
             if (current.line.runs.empty()) {
@@ -63,6 +76,7 @@ std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
             break;
         case Piece::Kind::Block:
             lines.push_back(PlacedLine{Line{piece.alignment, {}}, piece.offset});
+            PlaceInBlock(lines.back().line, piece);
             break;
         case Piece::Kind::Align:
             current.line.alignment = piece.alignment;
@@ -70,29 +84,6 @@ std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
         }
     }
     return lines;
-}
-
-// How many lines of text a centred block may have to be a heading.
-constexpr std::size_t kLongestHeading = 2;
-
-// Whether the centred lines [from, to) make a heading: one or two lines of
-// text (empty lines around them aside), no picture, and a line that is not
-// centred after them, where the writer's left block begins.
-bool IsHeading(const std::vector<Line> &body, std::size_t from, std::size_t to)
-{
-    if (to >= body.size()) {
-        return false;
-    }
-    std::size_t textLines = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        if (body[i].holdsPicture()) {
-            return false;
-        }
-        if (!body[i].empty()) {
-            ++textLines;
-        }
-    }
-    return textLines >= 1 && textLines <= kLongestHeading;
 }
 
 } // namespace
@@ -151,33 +142,7 @@ BookModel BuildBookModel(std::u16string_view book)
         body.pop_back();
     }
 
-    model.sections.emplace_back();
-    std::size_t i = 0;
-    while (i < body.size()) {
-        if (body[i].alignment == Alignment::Centre) {
-            std::size_t end = i;
-            while (end < body.size() && body[end].alignment == Alignment::Centre) {
-                ++end;
-            }
-            if (IsHeading(body, i, end)) {
-                Section section;
-                for (std::size_t k = i; k < end; ++k) {
-                    if (!body[k].empty()) {
-                        section.title.push_back(std::move(body[k]));
-                    }
-                }
-                model.sections.push_back(std::move(section));
-                i = end;
-                continue;
-            }
-            for (; i < end; ++i) {
-                model.sections.back().lines.push_back(std::move(body[i]));
-            }
-            continue;
-        }
-        model.sections.back().lines.push_back(std::move(body[i]));
-        ++i;
-    }
+    model.sections = SectionsOf(std::move(body), model.baseStyle, bodyStart);
     // Text before the first heading that holds nothing is no section.
     const Section &leading = model.sections.front();
     const bool firstHoldsNothing = std::all_of(leading.lines.begin(), leading.lines.end(),
@@ -188,7 +153,7 @@ BookModel BuildBookModel(std::u16string_view book)
 
     // Pictures in the order of the text that is left, each once.
     for (Section &section : model.sections) {
-        for (std::vector<Line> *lines : {&section.title, &section.lines}) {
+        for (std::vector<Line> *lines : {&section.title, &section.epigraph, &section.lines}) {
             for (Line &line : *lines) {
                 for (Run &run : line.runs) {
                     if (run.picture >= 0) {

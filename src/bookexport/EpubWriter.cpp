@@ -28,7 +28,9 @@ constexpr std::string_view kStyleSheet = "p { margin: 0; }\n"
                                          ".center { text-align: center; }\n"
                                          ".right { text-align: right; }\n"
                                          ".justify { text-align: justify; }\n"
-                                         "img { max-width: 100%; }\n";
+                                         "img { max-width: 100%; }\n"
+                                         ".epigraph { margin-left: 40%; font-style: italic; }\n"
+                                         "hr.scene-break { width: 20%; margin: 1em auto; }\n";
 
 constexpr std::array<std::string_view, 8> kFontSizes = {
     "", "0.63em", "0.82em", "1em", "1.13em", "1.5em", "2em", "3em",
@@ -163,6 +165,9 @@ public:
     std::string lineOf(const Line &line) const
     {
         const std::string_view alignment = AlignmentClass(line.alignment);
+        if (line.sceneBreak) {
+            return "<hr class=\"scene-break\"/>\n";
+        }
         if (line.empty()) {
             return "<p" + ClassAttribute("empty", alignment) + "><br/></p>\n";
         }
@@ -176,6 +181,15 @@ public:
             out += (i > 0 ? "<br/>" : "") + runsOf(title[i]);
         }
         return out + "</h2>\n";
+    }
+
+    std::string epigraphOf(const std::vector<Line> &epigraph) const
+    {
+        std::string out;
+        for (const Line &line : epigraph) {
+            out += "<p class=\"epigraph\">" + runsOf(line) + "</p>\n";
+        }
+        return out;
     }
 
 private:
@@ -248,8 +262,10 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     chapters.push_back(Chapter{"chapter1.xhtml", title, opening});
     for (const Section &section : model.sections) {
         if (!section.title.empty()) {
-            chapters.push_back(Chapter{"chapter" + std::to_string(chapters.size() + 1) + ".xhtml",
-                                       PlainTitle(section.title), text.headingOf(section.title)});
+            chapters.push_back(
+                Chapter{"chapter" + std::to_string(chapters.size() + 1) + ".xhtml",
+                        PlainTitle(section.title),
+                        text.headingOf(section.title) + text.epigraphOf(section.epigraph)});
         }
         for (const Line &line : section.lines) {
             chapters.back().body += text.lineOf(line);

@@ -118,11 +118,20 @@ public:
         if (!section.title.empty()) {
             out += titleOf(section.title);
         }
+        if (!section.epigraph.empty()) {
+            out += "<epigraph>";
+            for (const Line &line : section.epigraph) {
+                out += "<p>" + runsOf(line) + "</p>";
+            }
+            out += "</epigraph>\n";
+        }
         bool topPictureUsed = false;
         bool contentStarted = false;
         for (const Line &line : section.lines) {
             if (line.empty()) {
                 out += "<empty-line/>\n";
+            } else if (line.sceneBreak) {
+                out += "<subtitle>" + runsOf(line) + "</subtitle>\n";
             } else if (line.pictureOnly() && contentStarted) {
                 out += imageOf(line.runs.front()) + "\n";
             } else if (line.pictureOnly() && !topPictureUsed) {

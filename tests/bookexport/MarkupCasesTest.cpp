@@ -65,14 +65,33 @@ const MarkupCase kCases[] = {
 <DIV ALIGN="LEFT">Текст)",
      "<section>\n<title><p>Пролог</p></title>\n<p>Текст</p>\n</section>\n",
      "|<h2>Пролог</h2>\n<p>Текст</p>\n"},
-    {"ThreeCentredLinesAreNoHeading", R"(<DIV ALIGN="LEFT">До
-<DIV ALIGN="CENTER">а
-б
-в
+    {"CentredLinesEndingAsSentencesAreNoHeading", R"(<DIV ALIGN="LEFT">До
+<DIV ALIGN="CENTER">а,
+б,
+в.
 <DIV ALIGN="LEFT">После)",
-     "<section>\n<p>До</p>\n<p>а</p>\n<p>б</p>\n<p>в</p>\n<p>После</p>\n</section>\n",
-     "<p>До</p>\n<p class=\"center\">а</p>\n<p class=\"center\">б</p>\n"
-     "<p class=\"center\">в</p>\n<p>После</p>\n"},
+     "<section>\n<p>До</p>\n<p>а,</p>\n<p>б,</p>\n<p>в.</p>\n<p>После</p>\n</section>\n",
+     "<p>До</p>\n<p class=\"center\">а,</p>\n<p class=\"center\">б,</p>\n"
+     "<p class=\"center\">в.</p>\n<p>После</p>\n"},
+    {"HeadingAndTheEpigraphAfterItInItsBlock", R"(<DIV ALIGN="LEFT">До
+<DIV ALIGN="CENTER">Глава 4
+Мороз и солнце!
+<I>Пушкин</I>
+<DIV ALIGN="LEFT">После)",
+     "<section>\n<p>До</p>\n</section>\n"
+     "<section>\n<title><p>Глава 4</p></title>\n<epigraph><p>Мороз и солнце!</p>"
+     "<p><emphasis>Пушкин</emphasis></p></epigraph>\n<p>После</p>\n</section>\n",
+     "<p>До</p>\n|<h2>Глава 4</h2>\n<p class=\"epigraph\">Мороз и солнце!</p>\n"
+     "<p class=\"epigraph\"><em>Пушкин</em></p>\n<p>После</p>\n"},
+    {"SceneBreak", R"(<DIV ALIGN="LEFT">Раз.
+<DIV ALIGN="CENTER">* * *
+<DIV ALIGN="LEFT">Два.
+—
+Три.)",
+     "<section>\n<p>Раз.</p>\n<subtitle>* * *</subtitle>\n<p>Два.</p>\n<subtitle>—</subtitle>\n"
+     "<p>Три.</p>\n</section>\n",
+     "<p>Раз.</p>\n<hr class=\"scene-break\"/>\n<p>Два.</p>\n<hr class=\"scene-break\"/>\n"
+     "<p>Три.</p>\n"},
     {"HeaderCentreBlockGivesNoHeading", R"(<DIV ALIGN="LEFT">Текст)",
      "<section>\n<p>Текст</p>\n</section>\n", "<p>Текст</p>\n"},
     {"BodyCentredByTheHeaderStaysText", R"(Строка один
