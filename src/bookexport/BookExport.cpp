@@ -41,6 +41,7 @@ std::string ShownText(std::u16string_view line)
 {
     std::u16string text;
     std::u16string current;
+    // A picture on the title line is a cover, not part of the title.
     const auto endLine = [&] {
         if (!current.empty() && current != u"\"") {
             text += (text.empty() ? u"" : u" ") + current;
@@ -133,8 +134,9 @@ ExportStamp NewExportStamp()
 Metadata MetadataFromHeader(std::u16string_view book)
 {
     Metadata metadata;
-    const std::size_t titleEnd = std::min(book.find_first_of(u"\r\n"), book.size());
-    metadata.title = ShownText(book.substr(0, titleEnd));
+    const std::size_t titleStart = TitleLineStartOf(book);
+    const std::size_t titleEnd = std::min(book.find_first_of(u"\r\n", titleStart), book.size());
+    metadata.title = ShownText(book.substr(titleStart, titleEnd - titleStart));
     const std::size_t bodyStart = BodyStartOf(book);
     if (titleEnd < bodyStart) {
         std::u16string_view authorLine = book.substr(titleEnd, bodyStart - titleEnd);

@@ -98,17 +98,51 @@ bool Line::pictureOnly() const
     return runs.size() == 1 && runs.front().picture >= 0;
 }
 
-std::size_t BodyStartOf(std::u16string_view book)
+namespace {
+
+// Where the line after the one at `at` begins, or the book's end.
+std::size_t NextLineStart(std::u16string_view book, std::size_t at)
+{
+    const std::size_t end = book.find_first_of(u"\r\n", at);
+    if (end == std::u16string_view::npos) {
+        return book.size();
+    }
+    return end + (book.substr(end).starts_with(u"\r\n") ? 2 : 1);
+}
+
+// A line with a picture and no text but the header's stray quote.
+bool HoldsOnlyPictures(std::u16string_view line)
+{
+    bool picture = false;
+    for (const Piece &piece : reader::ReadAll(line)) {
+        if (piece.kind == Piece::Kind::Image) {
+            picture = true;
+        } else if (piece.kind == Piece::Kind::Text &&
+                   piece.text.find_first_not_of(u" \"") != std::u16string::npos) {
+            return false;
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+std::size_t TitleLineStartOf(std::u16string_view book)
 {
     std::size_t at = 0;
-    for (int line = 0; line < 2; ++line) {
-        const std::size_t end = book.find_first_of(u"\r\n", at);
-        if (end == std::u16string_view::npos) {
-            return book.size();
+    while (at < book.size()) {
+        const std::size_t next = NextLineStart(book, at);
+        if (!HoldsOnlyPictures(book.substr(at, next - at))) {
+            return at;
         }
-        at = end + (book.substr(end).starts_with(u"\r\n") ? 2 : 1);
+        at = next;
     }
-    return at;
+    return 0;
+}
+
+std::size_t BodyStartOf(std::u16string_view book)
+{
+    return NextLineStart(book, NextLineStart(book, TitleLineStartOf(book)));
 }
 
 BookModel BuildBookModel(std::u16string_view book)
@@ -131,12 +165,27 @@ BookModel BuildBookModel(std::u16string_view book)
         return between.find_first_not_of(u"\r\n") == std::u16string_view::npos;
     };
     std::vector<Line> body;
+    // A picture alone on a line of the header above its first text stands
+    // above the title: the cover.
+    const std::u16string *coverAboveTitle = nullptr;
+    bool headerTextSeen = false;
     for (PlacedLine &line : placed) {
         if (inBody(line.start)) {
             body.push_back(std::move(line.line));
-        } else if (!line.line.runs.empty()) {
-            model.baseStyle = line.line.runs.back().style;
+            continue;
         }
+        if (line.line.runs.empty()) {
+            continue;
+        }
+        model.baseStyle = line.line.runs.back().style;
+        if (line.line.pictureOnly() && !headerTextSeen && !coverAboveTitle) {
+            coverAboveTitle = &sources[static_cast<std::size_t>(line.line.runs.front().picture)];
+        }
+        headerTextSeen =
+            headerTextSeen ||
+            std::any_of(line.line.runs.begin(), line.line.runs.end(), [](const Run &run) {
+                return run.text.find_first_not_of(u" \"") != std::u16string::npos;
+            });
     }
     while (!body.empty() && body.back().empty()) {
         body.pop_back();
@@ -165,12 +214,17 @@ BookModel BuildBookModel(std::u16string_view book)
         }
     }
 
-    // The cover: the first picture before the first heading, when it stands
-    // on a line of its own.
+    // The cover: a picture that stands alone before any text, above the
+    // title line or right after the header. One inside the text or under a
+    // heading is the text's own.
+    if (coverAboveTitle) {
+        model.cover = PictureIndex(model.pictureSources, *coverAboveTitle);
+        return model;
+    }
     const Section &opening = model.sections.front();
     if (opening.title.empty()) {
         const auto first = std::find_if(opening.lines.begin(), opening.lines.end(),
-                                        [](const Line &line) { return line.holdsPicture(); });
+                                        [](const Line &line) { return !line.empty(); });
         if (first != opening.lines.end() && first->pictureOnly()) {
             model.cover = first->runs.front().picture;
         }

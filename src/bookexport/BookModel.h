@@ -64,8 +64,12 @@ struct BookModel
     reader::TextStyle baseStyle;
 };
 
-// Where the body begins: after the book's first two lines (the title line
-// and the author line), which make the header.
+// Where the title line begins: the book's first line, unless lines that
+// hold pictures and no text stand above it (a cover put over the title).
+std::size_t TitleLineStartOf(std::u16string_view book);
+
+// Where the body begins: after the title line and the author line after
+// it, which make the header.
 std::size_t BodyStartOf(std::u16string_view book);
 
 BookModel BuildBookModel(std::u16string_view book);

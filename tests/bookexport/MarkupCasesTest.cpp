@@ -105,7 +105,7 @@ const MarkupCase kCases[] = {
     {"BoldItalicUnderlineStrikethrough",
      R"(<DIV ALIGN="LEFT">а <B>б</B> <I>в</I> <U>г</U> <S>д</S> <B>е <I>ж</I></B>)",
      "<section>\n<p>а <strong>б</strong> <emphasis>в</emphasis> "
-     "<style name=\"underline\">г</style> <style name=\"strikethrough\">д</style> "
+     "<style name=\"underline\">г</style> <strikethrough>д</strikethrough> "
      "<strong>е </strong><strong><emphasis>ж</emphasis></strong></p>\n</section>\n",
      "<p>а <strong>б</strong> <em>в</em> <u>г</u> <s>д</s> "
      "<strong>е </strong><strong><em>ж</em></strong></p>\n"},
@@ -164,7 +164,7 @@ std::string Fb2Sections(const std::string &fb2)
 std::string XhtmlChapters(const std::vector<bookexport::EpubFile> &files)
 {
     std::string chapters;
-    const std::string header = "<h1>T</h1>\n<p class=\"author\">A</p>\n";
+    const std::string header = "<h1 class=\"header\">T</h1>\n<p class=\"header author\">A</p>\n";
     bool first = true;
     for (const bookexport::EpubFile &file : files) {
         if (!file.name.starts_with("OEBPS/chapter")) {
