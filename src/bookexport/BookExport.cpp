@@ -121,6 +121,11 @@ PicturesMissing::PicturesMissing(std::vector<std::u16string> names)
     , m_names(std::move(names))
 {}
 
+PicturesMissing::PicturesMissing(std::vector<std::u16string> names, const std::string &message)
+    : ExportError(message)
+    , m_names(std::move(names))
+{}
+
 ExportStamp NewExportStamp()
 {
     const std::time_t now = std::time(nullptr);
@@ -185,8 +190,8 @@ std::string ExportBook(Format format, std::u16string_view book, const Metadata &
         format == Format::Fb2 ? std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png}
                               : std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png,
                                                          PictureKind::Gif, PictureKind::Svg};
-    const std::vector<Picture> pictures =
-        LoadPictures(model.pictureSources, pictureFolder, accepted);
+    const std::vector<Picture> pictures = LoadPictures(
+        model.pictureSources, pictureFolder, accepted, format == Format::Fb2 ? "FB2" : "EPUB");
     const ExportStamp stamp = NewExportStamp();
     return format == Format::Fb2 ? WriteFb2(model, checked, pictures, stamp)
                                  : WriteEpub(model, checked, pictures, stamp);

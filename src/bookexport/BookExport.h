@@ -61,6 +61,8 @@ class PicturesMissing : public ExportError
 {
 public:
     explicit PicturesMissing(std::vector<std::u16string> names);
+    // With the message that says what is wrong with each.
+    PicturesMissing(std::vector<std::u16string> names, const std::string &message);
     const std::vector<std::u16string> &names() const { return m_names; }
 
 private:

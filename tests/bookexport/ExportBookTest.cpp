@@ -233,11 +233,19 @@ TEST(PicturesTest, AreToldByTheirBytesAndTakenOnlyWhereTheFormatTakesThem)
     EXPECT_NE(fb2.find("<binary id=\"picture1.jpg\" content-type=\"image/jpeg\">"),
               std::string::npos);
 
-    for (const char *source : {"anim.gif", "drawing.svg", "still.webp", "text.png"}) {
+    for (const auto &[source, fault] :
+         {std::pair{"anim.gif", "\"anim.gif\" is a GIF picture; FB2 takes JPEG and PNG only"},
+          std::pair{"drawing.svg",
+                    "\"drawing.svg\" is an SVG picture; FB2 takes JPEG and PNG only"},
+          std::pair{"still.webp", "\"still.webp\" is a WebP picture; FB2 takes JPEG and PNG only"},
+          std::pair{"text.png", "\"text.png\" is not a JPEG, PNG, GIF, WebP or SVG picture"}}) {
         const std::u16string book = bookWith(source);
-        EXPECT_THROW(ExportBook(Format::Fb2, book, MetadataFromHeader(book), folder.path()),
-                     bookexport::PicturesMissing)
-            << source;
+        try {
+            ExportBook(Format::Fb2, book, MetadataFromHeader(book), folder.path());
+            ADD_FAILURE() << source << " exported";
+        } catch (const bookexport::PicturesMissing &missing) {
+            EXPECT_EQ(std::string(missing.what()), fault);
+        }
     }
     for (const char *source : {"anim.gif", "drawing.svg"}) {
         const std::u16string book = bookWith(source);

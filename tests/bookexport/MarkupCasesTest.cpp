@@ -238,8 +238,12 @@ TEST(MarkupCaseMissingPicture, StopsTheExportNamingEachMissingPicture)
         } catch (const bookexport::PicturesMissing &missing) {
             EXPECT_EQ(missing.names(),
                       (std::vector<std::u16string>{U16("нет.png"), u"http://example.org/a.png"}));
-            EXPECT_NE(std::string(missing.what()).find("\"нет.png\""), std::string::npos)
-                << missing.what();
+            const std::string message = missing.what();
+            EXPECT_NE(message.find("\"нет.png\" is missing"), std::string::npos) << message;
+            EXPECT_NE(message.find("\"http://example.org/a.png\" is a web or network address, "
+                                   "not a local file"),
+                      std::string::npos)
+                << message;
         }
     }
 }
