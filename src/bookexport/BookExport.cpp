@@ -4,6 +4,7 @@
 #include "BookExport.h"
 
 #include "BookModel.h"
+#include "ChapterRule.h"
 #include "EpubWriter.h"
 #include "ExportStamp.h"
 #include "Fb2Writer.h"
@@ -40,6 +41,7 @@ std::string ShownText(std::u16string_view line)
 {
     std::u16string text;
     std::u16string current;
+    // A picture on the title line is a cover, not part of the title.
     const auto endLine = [&] {
         if (!current.empty() && current != u"\"") {
             text += (text.empty() ? u"" : u" ") + current;
@@ -122,8 +124,9 @@ ExportError::ExportError(ExportProblem problem, const std::string &message, std:
 {}
 
 PicturesMissing::PicturesMissing(std::vector<std::u16string> names,
-                                 std::vector<UnsuitablePicture> unsuitable)
-    : ExportError(ExportProblem::Pictures, MissingMessage(names))
+                                 std::vector<UnsuitablePicture> unsuitable,
+                                 const std::string &message)
+    : ExportError(ExportProblem::Pictures, message.empty() ? MissingMessage(names) : message)
     , m_names(std::move(names))
     , m_unsuitable(std::move(unsuitable))
 {}
@@ -161,8 +164,9 @@ ExportStamp NewExportStamp()
 Metadata MetadataFromHeader(std::u16string_view book)
 {
     Metadata metadata;
-    const std::size_t titleEnd = std::min(book.find_first_of(u"\r\n"), book.size());
-    metadata.title = ShownText(book.substr(0, titleEnd));
+    const std::size_t titleStart = TitleLineStartOf(book);
+    const std::size_t titleEnd = std::min(book.find_first_of(u"\r\n", titleStart), book.size());
+    metadata.title = ShownText(book.substr(titleStart, titleEnd - titleStart));
     const std::size_t bodyStart = BodyStartOf(book);
     if (titleEnd < bodyStart) {
         std::u16string_view authorLine = book.substr(titleEnd, bodyStart - titleEnd);
@@ -173,6 +177,22 @@ Metadata MetadataFromHeader(std::u16string_view book)
         metadata.author = ShownText(authorLine);
     }
     return metadata;
+}
+
+std::vector<std::string> ChapterTitles(std::u16string_view book)
+{
+    std::vector<std::string> titles;
+    for (const Section &section : BuildBookModel(book).sections) {
+        if (section.title.empty()) {
+            continue;
+        }
+        std::u16string title;
+        for (const Line &line : section.title) {
+            title += (title.empty() ? u"" : u" ") + TextOfLine(line);
+        }
+        titles.push_back(Utf8Of(title));
+    }
+    return titles;
 }
 
 std::string ExportBook(Format format, std::u16string_view book, const Metadata &metadata,
@@ -200,10 +220,9 @@ std::string ExportBook(Format format, std::u16string_view book, const Metadata &
                               : std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png,
                                                          PictureKind::Gif, PictureKind::Svg};
     const std::size_t pictureCount = model.pictureSources.size();
-    const std::vector<Picture> pictures =
-        LoadPictures(model.pictureSources, pictureFolder, accepted, [&](std::size_t done) {
-            told.at(ExportProgress::Stage::Pictures, done, pictureCount);
-        });
+    const std::vector<Picture> pictures = LoadPictures(
+        model.pictureSources, pictureFolder, accepted, format == Format::Fb2 ? "FB2" : "EPUB",
+        [&](std::size_t done) { told.at(ExportProgress::Stage::Pictures, done, pictureCount); });
     const ExportStamp stamp = NewExportStamp();
     std::string bytes = format == Format::Fb2 ? WriteFb2(model, checked, pictures, stamp)
                                               : WriteEpub(model, checked, pictures, stamp, &told);

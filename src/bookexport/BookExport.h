@@ -103,8 +103,11 @@ struct UnsuitablePicture
 class PicturesMissing : public ExportError
 {
 public:
+    // `message` says what is wrong with each, for the command line; without
+    // one they are named as not found or of a kind the format does not take.
     explicit PicturesMissing(std::vector<std::u16string> names,
-                             std::vector<UnsuitablePicture> unsuitable = {});
+                             std::vector<UnsuitablePicture> unsuitable = {},
+                             const std::string &message = {});
     const std::vector<std::u16string> &names() const { return m_names; }
     const std::vector<UnsuitablePicture> &unsuitable() const { return m_unsuitable; }
 
@@ -137,6 +140,11 @@ struct ExportProgress
     // Throws the cancelling ExportError when a cancel was asked for.
     void check() const;
 };
+
+// The titles of the chapters the export finds in the book, in order, each
+// heading's lines joined by a blank; empty when it finds none. What the
+// export dialog and the command line show before a file is written.
+std::vector<std::string> ChapterTitles(std::u16string_view book);
 
 // The whole file's bytes. Relative picture names are looked up in
 // `pictureFolder`, as the preview looks them up. Throws ExportError.

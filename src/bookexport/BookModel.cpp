@@ -3,6 +3,8 @@
 
 #include "BookModel.h"
 
+#include "ChapterRule.h"
+
 #include <algorithm>
 
 namespace bookexport {
@@ -30,12 +32,23 @@ int PictureIndex(std::vector<std::u16string> &sources, const std::u16string &sou
 }
 
 // The page's lines as the reader breaks them.
+void PlaceInBlock(Line &line, const Piece &piece)
+{
+    line.block = piece.block;
+    line.centredBy = piece.centredBy;
+    line.headingLevel = piece.headingLevel;
+}
+
 std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
                                 std::vector<std::u16string> &pictureSources)
 {
     std::vector<PlacedLine> lines(1);
     for (const Piece &piece : pieces) {
         PlacedLine &current = lines.back();
+        // A line stands in the block of its first text or picture.
+        if (current.line.runs.empty() && piece.kind != Piece::Kind::Block) {
+            PlaceInBlock(current.line, piece);
+        }
         switch (piece.kind) {
         case Piece::Kind::Text:
             if (current.line.runs.empty()) {
@@ -63,6 +76,7 @@ std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
             break;
         case Piece::Kind::Block:
             lines.push_back(PlacedLine{Line{piece.alignment, {}}, piece.offset});
+            PlaceInBlock(lines.back().line, piece);
             break;
         case Piece::Kind::Align:
             current.line.alignment = piece.alignment;
@@ -70,29 +84,6 @@ std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
         }
     }
     return lines;
-}
-
-// How many lines of text a centred block may have to be a heading.
-constexpr std::size_t kLongestHeading = 2;
-
-// Whether the centred lines [from, to) make a heading: one or two lines of
-// text (empty lines around them aside), no picture, and a line that is not
-// centred after them, where the writer's left block begins.
-bool IsHeading(const std::vector<Line> &body, std::size_t from, std::size_t to)
-{
-    if (to >= body.size()) {
-        return false;
-    }
-    std::size_t textLines = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        if (body[i].holdsPicture()) {
-            return false;
-        }
-        if (!body[i].empty()) {
-            ++textLines;
-        }
-    }
-    return textLines >= 1 && textLines <= kLongestHeading;
 }
 
 } // namespace
@@ -107,17 +98,51 @@ bool Line::pictureOnly() const
     return runs.size() == 1 && runs.front().picture >= 0;
 }
 
-std::size_t BodyStartOf(std::u16string_view book)
+namespace {
+
+// Where the line after the one at `at` begins, or the book's end.
+std::size_t NextLineStart(std::u16string_view book, std::size_t at)
+{
+    const std::size_t end = book.find_first_of(u"\r\n", at);
+    if (end == std::u16string_view::npos) {
+        return book.size();
+    }
+    return end + (book.substr(end).starts_with(u"\r\n") ? 2 : 1);
+}
+
+// A line with a picture and no text but the header's stray quote.
+bool HoldsOnlyPictures(std::u16string_view line)
+{
+    bool picture = false;
+    for (const Piece &piece : reader::ReadAll(line)) {
+        if (piece.kind == Piece::Kind::Image) {
+            picture = true;
+        } else if (piece.kind == Piece::Kind::Text &&
+                   piece.text.find_first_not_of(u" \"") != std::u16string::npos) {
+            return false;
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+std::size_t TitleLineStartOf(std::u16string_view book)
 {
     std::size_t at = 0;
-    for (int line = 0; line < 2; ++line) {
-        const std::size_t end = book.find_first_of(u"\r\n", at);
-        if (end == std::u16string_view::npos) {
-            return book.size();
+    while (at < book.size()) {
+        const std::size_t next = NextLineStart(book, at);
+        if (!HoldsOnlyPictures(book.substr(at, next - at))) {
+            return at;
         }
-        at = end + (book.substr(end).starts_with(u"\r\n") ? 2 : 1);
+        at = next;
     }
-    return at;
+    return 0;
+}
+
+std::size_t BodyStartOf(std::u16string_view book)
+{
+    return NextLineStart(book, NextLineStart(book, TitleLineStartOf(book)));
 }
 
 BookModel BuildBookModel(std::u16string_view book)
@@ -140,44 +165,33 @@ BookModel BuildBookModel(std::u16string_view book)
         return between.find_first_not_of(u"\r\n") == std::u16string_view::npos;
     };
     std::vector<Line> body;
+    // A picture alone on a line of the header above its first text stands
+    // above the title: the cover.
+    const std::u16string *coverAboveTitle = nullptr;
+    bool headerTextSeen = false;
     for (PlacedLine &line : placed) {
         if (inBody(line.start)) {
             body.push_back(std::move(line.line));
-        } else if (!line.line.runs.empty()) {
-            model.baseStyle = line.line.runs.back().style;
+            continue;
         }
+        if (line.line.runs.empty()) {
+            continue;
+        }
+        model.baseStyle = line.line.runs.back().style;
+        if (line.line.pictureOnly() && !headerTextSeen && !coverAboveTitle) {
+            coverAboveTitle = &sources[static_cast<std::size_t>(line.line.runs.front().picture)];
+        }
+        headerTextSeen =
+            headerTextSeen ||
+            std::any_of(line.line.runs.begin(), line.line.runs.end(), [](const Run &run) {
+                return run.text.find_first_not_of(u" \"") != std::u16string::npos;
+            });
     }
     while (!body.empty() && body.back().empty()) {
         body.pop_back();
     }
 
-    model.sections.emplace_back();
-    std::size_t i = 0;
-    while (i < body.size()) {
-        if (body[i].alignment == Alignment::Centre) {
-            std::size_t end = i;
-            while (end < body.size() && body[end].alignment == Alignment::Centre) {
-                ++end;
-            }
-            if (IsHeading(body, i, end)) {
-                Section section;
-                for (std::size_t k = i; k < end; ++k) {
-                    if (!body[k].empty()) {
-                        section.title.push_back(std::move(body[k]));
-                    }
-                }
-                model.sections.push_back(std::move(section));
-                i = end;
-                continue;
-            }
-            for (; i < end; ++i) {
-                model.sections.back().lines.push_back(std::move(body[i]));
-            }
-            continue;
-        }
-        model.sections.back().lines.push_back(std::move(body[i]));
-        ++i;
-    }
+    model.sections = SectionsOf(std::move(body), model.baseStyle, bodyStart);
     // Text before the first heading that holds nothing is no section.
     const Section &leading = model.sections.front();
     const bool firstHoldsNothing = std::all_of(leading.lines.begin(), leading.lines.end(),
@@ -188,7 +202,7 @@ BookModel BuildBookModel(std::u16string_view book)
 
     // Pictures in the order of the text that is left, each once.
     for (Section &section : model.sections) {
-        for (std::vector<Line> *lines : {&section.title, &section.lines}) {
+        for (std::vector<Line> *lines : {&section.title, &section.epigraph, &section.lines}) {
             for (Line &line : *lines) {
                 for (Run &run : line.runs) {
                     if (run.picture >= 0) {
@@ -200,12 +214,17 @@ BookModel BuildBookModel(std::u16string_view book)
         }
     }
 
-    // The cover: the first picture before the first heading, when it stands
-    // on a line of its own.
+    // The cover: a picture that stands alone before any text, above the
+    // title line or right after the header. One inside the text or under a
+    // heading is the text's own.
+    if (coverAboveTitle) {
+        model.cover = PictureIndex(model.pictureSources, *coverAboveTitle);
+        return model;
+    }
     const Section &opening = model.sections.front();
     if (opening.title.empty()) {
         const auto first = std::find_if(opening.lines.begin(), opening.lines.end(),
-                                        [](const Line &line) { return line.holdsPicture(); });
+                                        [](const Line &line) { return !line.empty(); });
         if (first != opening.lines.end() && first->pictureOnly()) {
             model.cover = first->runs.front().picture;
         }

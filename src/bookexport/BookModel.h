@@ -29,6 +29,12 @@ struct Line
 {
     reader::Alignment alignment = reader::Alignment::Left;
     std::vector<Run> runs;
+    // The block the line stands in, as the reader's pieces name it.
+    reader::Position block = -1;
+    reader::Position centredBy = -1;
+    int headingLevel = 0;
+    // A line of punctuation alone, which parts two scenes.
+    bool sceneBreak = false;
 
     bool empty() const { return runs.empty(); }
     bool holdsPicture() const;
@@ -41,6 +47,8 @@ struct Section
 {
     // The heading's lines; none for the text before the first heading.
     std::vector<Line> title;
+    // Centred lines that follow the heading in its block.
+    std::vector<Line> epigraph;
     std::vector<Line> lines;
 };
 
@@ -56,8 +64,12 @@ struct BookModel
     reader::TextStyle baseStyle;
 };
 
-// Where the body begins: after the book's first two lines (the title line
-// and the author line), which make the header.
+// Where the title line begins: the book's first line, unless lines that
+// hold pictures and no text stand above it (a cover put over the title).
+std::size_t TitleLineStartOf(std::u16string_view book);
+
+// Where the body begins: after the title line and the author line after
+// it, which make the header.
 std::size_t BodyStartOf(std::u16string_view book);
 
 BookModel BuildBookModel(std::u16string_view book);

@@ -28,7 +28,11 @@ constexpr std::string_view kStyleSheet = "p { margin: 0; }\n"
                                          ".center { text-align: center; }\n"
                                          ".right { text-align: right; }\n"
                                          ".justify { text-align: justify; }\n"
-                                         "img { max-width: 100%; }\n";
+                                         "img { max-width: 100%; }\n"
+                                         ".cover { text-align: center; }\n"
+                                         ".cover img { max-height: 95vh; }\n"
+                                         ".epigraph { margin-left: 40%; font-style: italic; }\n"
+                                         "hr.scene-break { width: 20%; margin: 1em auto; }\n";
 
 constexpr std::array<std::string_view, 8> kFontSizes = {
     "", "0.63em", "0.82em", "1em", "1.13em", "1.5em", "2em", "3em",
@@ -163,6 +167,9 @@ public:
     std::string lineOf(const Line &line) const
     {
         const std::string_view alignment = AlignmentClass(line.alignment);
+        if (line.sceneBreak) {
+            return "<hr class=\"scene-break\"/>\n";
+        }
         if (line.empty()) {
             return "<p" + ClassAttribute("empty", alignment) + "><br/></p>\n";
         }
@@ -176,6 +183,15 @@ public:
             out += (i > 0 ? "<br/>" : "") + runsOf(title[i]);
         }
         return out + "</h2>\n";
+    }
+
+    std::string epigraphOf(const std::vector<Line> &epigraph) const
+    {
+        std::string out;
+        for (const Line &line : epigraph) {
+            out += "<p class=\"epigraph\">" + runsOf(line) + "</p>\n";
+        }
+        return out;
     }
 
 private:
@@ -250,15 +266,17 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     // The first document opens with the header, and holds the text before
     // the first heading; every heading opens a document of its own.
     std::vector<Chapter> chapters;
-    std::string opening = "<h1>" + title + "</h1>\n";
+    std::string opening = "<h1 class=\"header\">" + title + "</h1>\n";
     if (!metadata.author.empty()) {
-        opening += "<p class=\"author\">" + XmlEscaped(metadata.author) + "</p>\n";
+        opening += "<p class=\"header author\">" + XmlEscaped(metadata.author) + "</p>\n";
     }
     chapters.push_back(Chapter{"chapter1.xhtml", title, opening});
     for (const Section &section : model.sections) {
         if (!section.title.empty()) {
-            chapters.push_back(Chapter{"chapter" + std::to_string(chapters.size() + 1) + ".xhtml",
-                                       PlainTitle(section.title), text.headingOf(section.title)});
+            chapters.push_back(
+                Chapter{"chapter" + std::to_string(chapters.size() + 1) + ".xhtml",
+                        PlainTitle(section.title),
+                        text.headingOf(section.title) + text.epigraphOf(section.epigraph)});
         }
         for (const Line &line : section.lines) {
             chapters.back().body += text.lineOf(line);
@@ -268,15 +286,35 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     std::string manifest =
         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
         "properties=\"nav\"/>\n"
+        "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n"
         "<item id=\"style\" href=\"style.css\" media-type=\"text/css\"/>\n";
     std::string spine;
+    std::string coverMeta;
+    std::string coverPage;
+    if (model.cover >= 0) {
+        // The cover is the book's first page, as FictionBook's coverpage
+        // opens the book in its readers.
+        const auto cover = static_cast<std::size_t>(model.cover);
+        manifest += "<item id=\"cover\" href=\"cover.xhtml\" "
+                    "media-type=\"application/xhtml+xml\"/>\n";
+        spine += "<itemref idref=\"cover\"/>\n";
+        coverMeta = "<meta name=\"cover\" content=\"picture" + std::to_string(cover + 1) + "\"/>\n";
+        coverPage = Document(metadata, title,
+                             "<div class=\"cover\"><img src=\"" + pictureFiles[cover] +
+                                 "\" alt=\"\"/></div>\n");
+    }
     std::string toc;
+    std::string navMap;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const std::string id = "chapter" + std::to_string(i + 1);
         manifest += "<item id=\"" + id + "\" href=\"" + chapters[i].file +
                     "\" media-type=\"application/xhtml+xml\"/>\n";
         spine += "<itemref idref=\"" + id + "\"/>\n";
         toc += "<li><a href=\"" + chapters[i].file + "\">" + chapters[i].label + "</a></li>\n";
+        const std::string order = std::to_string(i + 1);
+        navMap += "<navPoint id=\"point" + order + "\" playOrder=\"" + order +
+                  "\"><navLabel><text>" + chapters[i].label + "</text></navLabel><content src=\"" +
+                  chapters[i].file + "\"/></navPoint>\n";
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const bool cover = static_cast<int>(i) == model.cover;
@@ -296,10 +334,23 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
         "<dc:identifier id=\"book-id\">urn:uuid:" +
         stamp.id + "</dc:identifier>\n<dc:title>" + title + "</dc:title>\n<dc:language>" +
         language + "</dc:language>\n<dc:creator>" + creator + "</dc:creator>\n" +
-        Subject(metadata) + "<meta property=\"dcterms:modified\">" + stamp.dateTime +
-        "</meta>\n<meta name=\"generator\" content=\"" + XmlEscaped(stamp.program) +
-        "\"/>\n</metadata>\n<manifest>\n" + manifest + "</manifest>\n<spine>\n" + spine +
-        "</spine>\n</package>\n";
+        Subject(metadata) + "<meta property=\"dcterms:modified\">" +
+        stamp.dateTime + "</meta>\n<meta name=\"generator\" content=\"" +
+        XmlEscaped(stamp.program) + "\"/>\n" + coverMeta + "</metadata>\n<manifest>\n" + manifest +
+        "</manifest>\n<spine toc=\"ncx\">\n" + spine + "</spine>\n</package>\n";
+
+    // Readers of EPUB 2, FBReader among them, find the contents only here:
+    // the same entries as the navigation document's.
+    const std::string ncx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">\n"
+        "<head>\n<meta name=\"dtb:uid\" content=\"urn:uuid:" +
+        stamp.id +
+        "\"/>\n<meta name=\"dtb:depth\" content=\"1\"/>\n"
+        "<meta name=\"dtb:totalPageCount\" content=\"0\"/>\n"
+        "<meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n</head>\n"
+        "<docTitle><text>" +
+        title + "</text></docTitle>\n<navMap>\n" + navMap + "</navMap>\n</ncx>\n";
 
     const std::string nav = Document(metadata, title,
                                      "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + title +
@@ -310,12 +361,21 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     files.push_back(EpubFile{"META-INF/container.xml", std::string(kContainer)});
     files.push_back(EpubFile{"OEBPS/content.opf", package});
     files.push_back(EpubFile{"OEBPS/nav.xhtml", nav});
-    // The header's font is the book's: the whole body is drawn in it.
-    const reader::TextStyle noFont;
-    const std::string bodyFont = FontStyle(model.baseStyle, noFont);
-    files.push_back(EpubFile{"OEBPS/style.css", "body { margin: 0 5%;" +
-                                                    (bodyFont.empty() ? "" : " " + bodyFont) +
-                                                    " }\n" + std::string(kStyleSheet)});
+    files.push_back(EpubFile{"OEBPS/toc.ncx", ncx});
+    // The font the header opens draws the header's own text; the body's text
+    // is in the reader's font and colour unless a FONT of its own says
+    // otherwise.
+    // Its size is left to the heading and the author's line.
+    reader::TextStyle headerStyle = model.baseStyle;
+    headerStyle.size = 0;
+    const std::string headerFont = FontStyle(headerStyle, reader::TextStyle{});
+    files.push_back(EpubFile{"OEBPS/style.css",
+                             "body { margin: 0 5%; }\n" +
+                                 (headerFont.empty() ? "" : ".header { " + headerFont + " }\n") +
+                                 std::string(kStyleSheet)});
+    if (!coverPage.empty()) {
+        files.push_back(EpubFile{"OEBPS/cover.xhtml", coverPage});
+    }
     for (const Chapter &chapter : chapters) {
         files.push_back(
             EpubFile{"OEBPS/" + chapter.file, Document(metadata, chapter.label, chapter.body)});

@@ -6,6 +6,8 @@
 #include "Base64.h"
 #include "XmlText.h"
 
+#include <optional>
+
 namespace bookexport {
 
 namespace {
@@ -37,12 +39,72 @@ std::vector<std::string> WordsOf(const std::string &text)
     return words;
 }
 
+// An initial or initials run together: "А.", "А.С.", "A.S".
+bool IsInitials(const std::string &word)
+{
+    const std::optional<std::u16string> text = Utf16OfUtf8(word);
+    if (!text || text->empty()) {
+        return false;
+    }
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        const char16_t c = (*text)[i];
+        if (c == u'.') {
+            if (i == 0 || (*text)[i - 1] == u'.') {
+                return false;
+            }
+            continue;
+        }
+        // A letter stands alone between dots.
+        if (i > 0 && (*text)[i - 1] != u'.') {
+            return false;
+        }
+        ++letters;
+    }
+    return letters > 0 && text->find(u'.') != std::u16string::npos;
+}
+
+// Initials, before or after the name, are the first and middle names:
+// "Пушкин А.С." and "А. С. Пушкин" are both Александр Сергеевич's.
+std::vector<std::string> NameWithInitialsFirst(const std::vector<std::string> &words)
+{
+    std::vector<std::string> initials;
+    std::vector<std::string> names;
+    for (const std::string &word : words) {
+        (IsInitials(word) ? initials : names).push_back(word);
+    }
+    if (initials.empty() || names.size() != 1) {
+        return words;
+    }
+    // "А.С." is two names: the first initial, then the rest.
+    std::vector<std::string> split;
+    for (const std::string &word : initials) {
+        std::size_t from = 0;
+        while (from < word.size()) {
+            const std::size_t dot = std::min(word.find('.', from), word.size() - 1);
+            split.push_back(word.substr(from, dot - from + 1));
+            from = dot + 1;
+        }
+    }
+    std::vector<std::string> ordered;
+    ordered.push_back(split.front());
+    std::string middle;
+    for (std::size_t i = 1; i < split.size(); ++i) {
+        middle += (i > 1 ? " " : "") + split[i];
+    }
+    if (!middle.empty()) {
+        ordered.push_back(middle);
+    }
+    ordered.push_back(names.front());
+    return ordered;
+}
+
 // One word is the last name; two are the first and the last; more give
 // the middle name too, as in "Лев Николаевич Толстой". An empty author is the
 // nickname.
 std::string AuthorElement(const Metadata &metadata)
 {
-    const std::vector<std::string> words = WordsOf(metadata.author);
+    const std::vector<std::string> words = NameWithInitialsFirst(WordsOf(metadata.author));
     std::string out = "<author>";
     const auto element = [&](const char *name, const std::string &value) {
         out += std::string("<") + name + ">" + XmlEscaped(value) + "</" + name + ">";
@@ -80,8 +142,8 @@ public:
         return "<image l:href=\"#" + m_ids[static_cast<std::size_t>(run.picture)] + "\"/>";
     }
 
-    // FictionBook has strong and emphasis; underline and strikethrough are
-    // named styles. FONT has no counterpart: its text stays.
+    // FictionBook has strong, emphasis and strikethrough; underline is a
+    // named style. FONT has no counterpart: its text stays.
     std::string runsOf(const Line &line) const
     {
         std::string out;
@@ -94,7 +156,7 @@ public:
             nest.add(run.style.bold, "<strong>", "</strong>");
             nest.add(run.style.italic, "<emphasis>", "</emphasis>");
             nest.add(run.style.underline, "<style name=\"underline\">", "</style>");
-            nest.add(run.style.strikethrough, "<style name=\"strikethrough\">", "</style>");
+            nest.add(run.style.strikethrough, "<strikethrough>", "</strikethrough>");
             out += nest.around(XmlText(run.text));
         }
         return out;
@@ -118,11 +180,20 @@ public:
         if (!section.title.empty()) {
             out += titleOf(section.title);
         }
+        if (!section.epigraph.empty()) {
+            out += "<epigraph>";
+            for (const Line &line : section.epigraph) {
+                out += "<p>" + runsOf(line) + "</p>";
+            }
+            out += "</epigraph>\n";
+        }
         bool topPictureUsed = false;
         bool contentStarted = false;
         for (const Line &line : section.lines) {
             if (line.empty()) {
                 out += "<empty-line/>\n";
+            } else if (line.sceneBreak) {
+                out += "<subtitle>" + runsOf(line) + "</subtitle>\n";
             } else if (line.pictureOnly() && contentStarted) {
                 out += imageOf(line.runs.front()) + "\n";
             } else if (line.pictureOnly() && !topPictureUsed) {
@@ -157,8 +228,7 @@ std::string WriteFb2(const BookModel &model, const Metadata &metadata,
                       "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
                       "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
                       "<stylesheet type=\"text/css\">"
-                      "style[name=\"underline\"] { text-decoration: underline; } "
-                      "style[name=\"strikethrough\"] { text-decoration: line-through; }"
+                      "style[name=\"underline\"] { text-decoration: underline; }"
                       "</stylesheet>\n";
     out += "<description>\n<title-info>\n";
     out += "<genre>" + XmlEscaped(metadata.genre) + "</genre>\n";

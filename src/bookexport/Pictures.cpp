@@ -210,14 +210,69 @@ std::string_view ExtensionOf(PictureKind kind)
     return "bin";
 }
 
+namespace {
+
+std::string_view KindName(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Jpeg:
+        return "JPEG";
+    case PictureKind::Png:
+        return "PNG";
+    case PictureKind::Gif:
+        return "GIF";
+    case PictureKind::WebP:
+        return "WebP";
+    case PictureKind::Svg:
+        return "SVG";
+    }
+    return "picture";
+}
+
+// What is wrong with one picture, for the message that names them all.
+std::string Fault(const std::u16string &source, const std::optional<std::filesystem::path> &path,
+                  const std::optional<std::string> &bytes, std::optional<PictureKind> kind,
+                  const std::vector<PictureKind> &accepted, std::string_view formatName)
+{
+    const std::string name = "\"" + Utf8Of(source) + "\"";
+    if (source.empty()) {
+        return "an image tag names no picture";
+    }
+    if (!path) {
+        return name + " is a web or network address, not a local file";
+    }
+    if (!bytes) {
+        std::error_code error;
+        return std::filesystem::exists(*path, error) ? name + " cannot be read"
+                                                     : name + " is missing";
+    }
+    if (!kind) {
+        return name + " is not a JPEG, PNG, GIF, WebP or SVG picture";
+    }
+    std::string kinds;
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        kinds += std::string(i == 0                     ? ""
+                             : i + 1 == accepted.size() ? " and "
+                                                        : ", ") +
+                 std::string(KindName(accepted[i]));
+    }
+    return name + " is " + std::string(*kind == PictureKind::Svg ? "an " : "a ") +
+           std::string(KindName(*kind)) + " picture; " + std::string(formatName) + " takes " +
+           kinds + " only";
+}
+
+} // namespace
+
 std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
                                   const std::filesystem::path &folder,
                                   const std::vector<PictureKind> &accepted,
+                                  std::string_view formatName,
                                   const std::function<void(std::size_t done)> &loaded)
 {
     std::vector<Picture> pictures;
     std::vector<std::u16string> missing;
     std::vector<UnsuitablePicture> unsuitable;
+    std::string faults;
     std::size_t done = 0;
     for (const std::u16string &source : sources) {
         if (loaded && done > 0) {
@@ -243,12 +298,14 @@ std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
             if (bytes) {
                 unsuitable.push_back(UnsuitablePicture{source, kind});
             }
+            faults += (faults.empty() ? "" : "; ") +
+                      Fault(source, path, bytes, kind, accepted, formatName);
             continue;
         }
         pictures.push_back(Picture{source, *kind, std::move(*bytes)});
     }
     if (!missing.empty()) {
-        throw PicturesMissing(std::move(missing), std::move(unsuitable));
+        throw PicturesMissing(std::move(missing), std::move(unsuitable), faults);
     }
     if (loaded && done > 0) {
         loaded(done);

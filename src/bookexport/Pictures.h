@@ -45,11 +45,13 @@ std::string_view ExtensionOf(PictureKind kind);
 
 // Reads every picture of `sources` (each name once, in the order given).
 // Throws PicturesMissing naming every one that cannot be found or read, or
-// whose kind is not among `accepted`.
-// `loaded`, when given, is called with the count of sources done after each.
+// whose kind is not among `accepted`, and saying for each what is wrong;
+// `formatName` ("FB2") names the format in the message. `loaded`, when
+// given, is called with the count of sources done after each.
 std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
                                   const std::filesystem::path &folder,
                                   const std::vector<PictureKind> &accepted,
+                                  std::string_view formatName = "the format",
                                   const std::function<void(std::size_t done)> &loaded = {});
 
 } // namespace bookexport

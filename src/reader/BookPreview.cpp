@@ -271,6 +271,19 @@ int PixelsOf(Utf16View value)
     return *number;
 }
 
+// The font scale's size a browser draws a heading of each level at: 2em,
+// 1.5em, 1.17em, 1em, 0.83em and 0.67em.
+constexpr std::array<int, 7> kHeadingSizes = {0, 6, 5, 4, 3, 2, 1};
+
+// H1 to H6 in any case: the level, or 0 for any other name.
+int HeadingLevelOf(Utf16View name)
+{
+    if (name.size() != 2 || AsciiLower(name[0]) != u'h' || name[1] < u'1' || name[1] > u'6') {
+        return 0;
+    }
+    return name[1] - u'0';
+}
+
 } // namespace
 
 void Reader::read(Utf16View text, std::vector<Piece> &out)
@@ -617,6 +630,7 @@ void Reader::showPendingBlank(Position offset, std::vector<Piece> &out)
         piece.text = u" ";
         piece.style = *m_blankStyle;
         piece.offset = offset;
+        placeInBlock(piece);
         out.push_back(std::move(piece));
         m_pendingOffset = offset;
     } else {
@@ -649,21 +663,37 @@ void Reader::flushText(std::vector<Piece> &out)
     piece.text = std::exchange(m_pendingText, Utf16());
     piece.style = currentStyle();
     piece.offset = m_pendingOffset;
+    placeInBlock(piece);
     out.push_back(std::move(piece));
 }
 
 Alignment Reader::currentAlignment() const
 {
-    return m_blocks.empty() ? Alignment::Left : m_blocks.top();
+    return m_blocks.empty() ? Alignment::Left : m_blocks.top().alignment;
+}
+
+void Reader::placeInBlock(Piece &piece) const
+{
+    if (m_blocks.empty()) {
+        return;
+    }
+    const OpenBlock &block = m_blocks.top();
+    piece.block = block.from;
+    piece.centredBy = block.centredBy;
+    piece.headingLevel = block.headingLevel;
 }
 
 TextStyle Reader::currentStyle() const
 {
     TextStyle style = m_fonts.empty() ? TextStyle{} : m_fonts.top();
+    const int headingLevel = m_blocks.empty() ? 0 : m_blocks.top().headingLevel;
+    if (headingLevel > 0 && m_openFonts <= m_blocks.top().fontsBelowHeading) {
+        style.size = kHeadingSizes[std::size_t(headingLevel)];
+    }
     const auto open = [this](Emphasis kind) {
         return m_emphasis[std::size_t(kind)] > 0;
     };
-    style.bold = open(Emphasis::Bold) || open(Emphasis::Strong);
+    style.bold = open(Emphasis::Bold) || open(Emphasis::Strong) || headingLevel > 0;
     style.italic = open(Emphasis::Italic) || open(Emphasis::Em);
     style.underline = open(Emphasis::Underline);
     style.strikethrough = open(Emphasis::Strike) || open(Emphasis::StrikeElement);
@@ -707,12 +737,93 @@ bool Reader::readEmphasis(Utf16View name, bool closing, std::vector<Piece> &out)
     return true;
 }
 
+void Reader::openBlock(OpenBlock block)
+{
+    ++m_openBlocks[std::size_t(block.kind)];
+    m_blocks.push(block);
+}
+
+bool Reader::closeBlock(OpenBlock::Kind kind)
+{
+    if (m_openBlocks[std::size_t(kind)] == 0) {
+        return false;
+    }
+    while (true) {
+        const OpenBlock::Kind closed = m_blocks.top().kind;
+        --m_openBlocks[std::size_t(closed)];
+        m_blocks.pop();
+        if (closed == kind) {
+            return true;
+        }
+    }
+}
+
+Reader::BlockTag Reader::readBlockTag(Utf16View tag, Utf16View name, bool closing, Position offset,
+                                      std::vector<Piece> &out)
+{
+    using Kind = OpenBlock::Kind;
+    const int headingLevel = HeadingLevelOf(name);
+    Kind kind = Kind::Division;
+    if (headingLevel > 0) {
+        kind = Kind::Heading;
+    } else if (EqualsIgnoringAsciiCase(name, u"center")) {
+        kind = Kind::Centre;
+    } else if (EqualsIgnoringAsciiCase(name, u"p")) {
+        kind = Kind::Paragraph;
+    } else if (!EqualsIgnoringAsciiCase(name, u"div")) {
+        return BlockTag::Other;
+    }
+    // The text so far stands in the block it was read in.
+    flushText(out);
+    if (closing) {
+        // Any of </H1> to </H6> closes the open heading, whatever its level;
+        // a close tag with no element of its name open is left out, as a
+        // browser leaves it out.
+        return closeBlock(kind) ? BlockTag::Read : BlockTag::LeftOut;
+    }
+    // A paragraph holds no block: a new one closes it, and a heading closes
+    // the heading it would open inside, as a browser's parser closes them.
+    if (!m_blocks.empty() && (m_blocks.top().kind == Kind::Paragraph ||
+                              (kind == Kind::Heading && m_blocks.top().kind == Kind::Heading))) {
+        closeBlock(m_blocks.top().kind);
+    }
+    OpenBlock block;
+    if (!m_blocks.empty()) {
+        block = m_blocks.top();
+    }
+    block.kind = kind;
+    block.from = offset;
+    bool centresHere = kind == Kind::Centre;
+    if (centresHere) {
+        block.alignment = Alignment::Centre;
+    }
+    for (const Attribute &attribute : attributesOf(tag)) {
+        if (attribute.name == u"ALIGN" && kind != Kind::Centre) {
+            const std::optional<Alignment> given = AlignmentOf(attribute.value);
+            block.alignment = given.value_or(block.alignment);
+            centresHere = given == Alignment::Centre;
+        }
+    }
+    if (block.alignment != Alignment::Centre) {
+        block.centredBy = -1;
+    } else if (centresHere) {
+        block.centredBy = offset;
+    }
+    if (kind == Kind::Heading) {
+        block.headingLevel = headingLevel;
+        block.fontsBelowHeading = m_openFonts;
+    }
+    openBlock(block);
+    return BlockTag::Read;
+}
+
 void Reader::startBlock(Position offset, std::vector<Piece> &out)
 {
     flushText(out);
     Piece piece;
     piece.alignment = currentAlignment();
     piece.offset = offset;
+    placeInBlock(piece);
     piece.kind = m_lineHasContent ? Piece::Kind::Block : Piece::Kind::Align;
     if (piece.kind == Piece::Kind::Align && piece.alignment == m_lineAlignment) {
         return;
@@ -797,40 +908,34 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
         piece.kind = Piece::Kind::Block;
         piece.alignment = currentAlignment();
         piece.offset = after;
+        placeInBlock(piece);
         m_lineAlignment = piece.alignment;
         out.push_back(std::move(piece));
         m_lineHasContent = false;
         dropPendingBlank();
         return;
     }
-    if (is(u"div")) {
-        if (closing) {
-            // A stray </DIV> is left out, as a browser leaves it out.
-            if (m_blocks.empty()) {
-                return;
-            }
-            m_blocks.pop();
-        } else {
-            Alignment alignment = currentAlignment();
-            for (const Attribute &attribute : attributesOf(tag)) {
-                if (attribute.name == u"ALIGN") {
-                    alignment = AlignmentOf(attribute.value).value_or(alignment);
-                }
-            }
-            m_blocks.push(alignment);
-        }
+    switch (readBlockTag(tag, name, closing, offset, out)) {
+    case BlockTag::Read:
         startBlock(after, out);
         return;
+    case BlockTag::LeftOut:
+        return;
+    case BlockTag::Other:
+        break;
     }
     if (is(u"font")) {
         changeStyle(out);
         if (closing) {
             if (!m_fonts.empty()) {
                 m_fonts.pop();
+                --m_openFonts;
             }
             return;
         }
+        // A font inside a heading starts from the heading's size.
         TextStyle style = m_fonts.empty() ? TextStyle{} : m_fonts.top();
+        style.size = currentStyle().size;
         for (const Attribute &attribute : attributesOf(tag)) {
             if (attribute.name == u"COLOR" && !Trimmed(attribute.value).empty()) {
                 style.colour = ColourOf(attribute.value);
@@ -841,6 +946,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
             }
         }
         m_fonts.push(std::move(style));
+        ++m_openFonts;
         return;
     }
     if (is(u"img") && !closing) {
@@ -864,6 +970,7 @@ void Reader::readTag(Utf16View tag, Position offset, std::vector<Piece> &out)
         flushText(out);
         piece.style = currentStyle();
         piece.offset = offset;
+        placeInBlock(piece);
         out.push_back(std::move(piece));
         m_lineHasContent = true;
         return;

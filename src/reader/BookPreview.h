@@ -52,7 +52,8 @@ struct TextStyle
     Utf16 face;
     // Inside <B> (<STRONG>), <I> (<EM>), <U> or <S> (<STRIKE>) elements, as
     // a browser shows them: a close tag ends its element wherever it was
-    // opened.
+    // opened. A heading (H1 to H6) is bold, and larger or smaller on the
+    // font scale as a browser draws it.
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -87,6 +88,15 @@ struct Piece
     // Offset in the whole text where the piece's markup begins; for a block,
     // where the text of the new block begins.
     Position offset = 0;
+
+    // The block the piece stands in, for a reader of the book's structure:
+    // where the tag of the innermost open block (DIV, CENTER, P, H1 to H6)
+    // begins, -1 outside any; where the tag that centred it begins, -1 for
+    // a block that is not centred; and 1 to 6 inside a heading, else 0.
+    // Only a reading of the whole text from its start numbers these so.
+    Position block = -1;
+    Position centredBy = -1;
+    int headingLevel = 0;
 };
 
 // A stack whose copies share their entries: copying a reader copies none of
@@ -250,10 +260,22 @@ private:
     void startBlock(Position offset, std::vector<Piece> &out);
     void flushText(std::vector<Piece> &out);
     Alignment currentAlignment() const;
+    // Sets the piece's block, centring and heading from the open blocks.
+    void placeInBlock(Piece &piece) const;
     TextStyle currentStyle() const;
     // Opens or closes a <B>, <I>, <U> or <S> kind of element; false for any
     // other tag.
     bool readEmphasis(Utf16View name, bool closing, std::vector<Piece> &out);
+    // Opens or closes a DIV, CENTER, P or H1 to H6.
+    enum class BlockTag
+    {
+        Other,
+        // A close tag with no element of its name open.
+        LeftOut,
+        Read,
+    };
+    BlockTag readBlockTag(Utf16View tag, Utf16View name, bool closing, Position offset,
+                          std::vector<Piece> &out);
     static std::vector<Attribute> attributesOf(Utf16View tag);
 
     // The elements that only bolden, slant, underline or strike out their
@@ -275,10 +297,47 @@ private:
     };
     using EmphasisCounts = std::array<std::uint64_t, std::size_t(Emphasis::Count)>;
 
-    // Open blocks' alignments and open fonts' styles, innermost last. A
-    // font's style leaves the emphasis out: that is the counts' part.
-    SharedStack<Alignment> m_blocks;
+    // An open block element and what it gives its text.
+    struct OpenBlock
+    {
+        enum class Kind : std::uint8_t
+        {
+            Division,
+            Centre,
+            Paragraph,
+            Heading,
+            Count,
+        };
+        Kind kind = Kind::Division;
+        Alignment alignment = Alignment::Left;
+        // 1 to 6 inside a heading; and how many fonts were open when it
+        // opened: those opened before it do not size its text.
+        int headingLevel = 0;
+        std::uint64_t fontsBelowHeading = 0;
+        // Where its tag and the tag that centred it begin (see Piece). Not
+        // compared: they name the block for a reader of the whole text and
+        // move with any edit before them, while the state goes on alike.
+        Position from = -1;
+        Position centredBy = -1;
+
+        friend bool operator==(const OpenBlock &a, const OpenBlock &b)
+        {
+            return a.kind == b.kind && a.alignment == b.alignment &&
+                   a.headingLevel == b.headingLevel && a.fontsBelowHeading == b.fontsBelowHeading;
+        }
+    };
+    using BlockCounts = std::array<std::uint64_t, std::size_t(OpenBlock::Kind::Count)>;
+    void openBlock(OpenBlock block);
+    // Closes the innermost open block of `kind` and those inside it; false
+    // when none is open.
+    bool closeBlock(OpenBlock::Kind kind);
+
+    // Open blocks and open fonts' styles, innermost last. A font's style
+    // leaves the emphasis out: that is the counts' part.
+    SharedStack<OpenBlock> m_blocks;
+    BlockCounts m_openBlocks{};
     SharedStack<TextStyle> m_fonts;
+    std::uint64_t m_openFonts = 0;
     EmphasisCounts m_emphasis{};
 
     // The undecided text is [m_heldFrom, m_consumed) of the caller's text.

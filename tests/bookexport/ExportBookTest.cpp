@@ -98,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         AuthorCase{"ThreeWordsHaveAMiddleName", "Лев  Николаевич Толстой",
                    "<author><first-name>Лев</first-name><middle-name>Николаевич</middle-name>"
                    "<last-name>Толстой</last-name></author>"},
+        AuthorCase{"InitialsAfterTheNameAreFirstAndMiddleNames", "Пушкин А.С.",
+                   "<author><first-name>А.</first-name><middle-name>С.</middle-name>"
+                   "<last-name>Пушкин</last-name></author>"},
+        AuthorCase{"InitialsBeforeTheName", "А. С. Пушкин",
+                   "<author><first-name>А.</first-name><middle-name>С.</middle-name>"
+                   "<last-name>Пушкин</last-name></author>"},
+        AuthorCase{"OneInitial", "Чехов А.",
+                   "<author><first-name>А.</first-name><last-name>Чехов</last-name></author>"},
         AuthorCase{"EmptyIsTheNickname", "", "<author><nickname>Писатель</nickname></author>"}),
     [](const testing::TestParamInfo<AuthorCase> &row) { return std::string(row.param.name); });
 
@@ -193,15 +201,21 @@ struct CoverCase
     const char *name;
     const char *body;
     bool cover;
+    // The picture stands on a line of its own above the title line.
+    bool aboveTitle = false;
 };
 
 class CoverTest : public testing::TestWithParam<CoverCase>
 {
 };
 
-TEST_P(CoverTest, IsTheFirstPictureBeforeTheFirstHeadingOnALineOfItsOwn)
+TEST_P(CoverTest, IsAPictureStandingAloneBeforeAnyText)
 {
-    const std::u16string book = BookOf("Т", "А", Crlf(GetParam().body));
+    const std::u16string book =
+        std::u16string(GetParam().aboveTitle ? u"<IMG SRC=\"dot.png\"><BR>\r\n" : u"") +
+        BookOf("Т", "А", Crlf(GetParam().body));
+    ASSERT_EQ(MetadataFromHeader(book).title, "Т");
+    ASSERT_EQ(MetadataFromHeader(book).author, "А");
     const std::string fb2 = Fb2Of(book, MetadataFromHeader(book));
     EXPECT_EQ(fb2.find("<coverpage><image l:href=\"#picture1.png\"/></coverpage>") !=
                   std::string::npos,
@@ -225,10 +239,18 @@ INSTANTIATE_TEST_SUITE_P(
     Books, CoverTest,
     testing::Values(
         CoverCase{"PictureOpensTheBook", "<DIV ALIGN=\"LEFT\"><IMG SRC=\"dot.png\">\nТекст", true},
+        CoverCase{"PictureAboveTheTitleLine", "<DIV ALIGN=\"LEFT\">Текст", true, true},
+        CoverCase{"PictureAfterAnEmptyLineOpeningTheBody",
+                  "\n<DIV ALIGN=\"LEFT\"><IMG SRC=\"dot.png\">\nТекст", true},
         CoverCase{"PictureAfterTextBeforeTheHeading",
                   "<DIV ALIGN=\"LEFT\">Текст\n<IMG SRC=\"dot.png\">\n<DIV ALIGN=\"CENTER\">Глава\n"
                   "<DIV ALIGN=\"LEFT\">Ещё",
-                  true},
+                  false},
+        CoverCase{"PictureInABookWithoutHeadings",
+                  "<DIV ALIGN=\"LEFT\">Текст.\n\n<IMG SRC=\"dot.png\">\nЕщё.", false},
+        CoverCase{"PictureUnderTheHeadingInItsBlock",
+                  "<DIV ALIGN=\"CENTER\">Глава 1\n<IMG SRC=\"dot.png\">\n<DIV ALIGN=\"LEFT\">Текст",
+                  false},
         CoverCase{"PictureInsideALineOfText", "<DIV ALIGN=\"LEFT\">а <IMG SRC=\"dot.png\"> б",
                   false},
         CoverCase{"PictureAfterTheFirstHeading",
@@ -254,11 +276,19 @@ TEST(PicturesTest, AreToldByTheirBytesAndTakenOnlyWhereTheFormatTakesThem)
     EXPECT_NE(fb2.find("<binary id=\"picture1.jpg\" content-type=\"image/jpeg\">"),
               std::string::npos);
 
-    for (const char *source : {"anim.gif", "drawing.svg", "still.webp", "text.png"}) {
+    for (const auto &[source, fault] :
+         {std::pair{"anim.gif", "\"anim.gif\" is a GIF picture; FB2 takes JPEG and PNG only"},
+          std::pair{"drawing.svg",
+                    "\"drawing.svg\" is an SVG picture; FB2 takes JPEG and PNG only"},
+          std::pair{"still.webp", "\"still.webp\" is a WebP picture; FB2 takes JPEG and PNG only"},
+          std::pair{"text.png", "\"text.png\" is not a JPEG, PNG, GIF, WebP or SVG picture"}}) {
         const std::u16string book = bookWith(source);
-        EXPECT_THROW(ExportBook(Format::Fb2, book, MetadataFromHeader(book), folder.path()),
-                     bookexport::PicturesMissing)
-            << source;
+        try {
+            ExportBook(Format::Fb2, book, MetadataFromHeader(book), folder.path());
+            ADD_FAILURE() << source << " exported";
+        } catch (const bookexport::PicturesMissing &missing) {
+            EXPECT_EQ(std::string(missing.what()), fault);
+        }
     }
     for (const char *source : {"anim.gif", "drawing.svg"}) {
         const std::u16string book = bookWith(source);
@@ -428,6 +458,45 @@ TEST(EpubPackageTest, NamesTheBookOnceAndListsEveryChapterAndPicture)
     }
     EXPECT_EQ(files.count("OEBPS/images/picture1.png"), 1u);
     EXPECT_EQ(files.count("META-INF/container.xml"), 1u);
+
+    // The cover opens the spine; the NCX lists what the navigation lists.
+    EXPECT_NE(package.find("<spine toc=\"ncx\">\n<itemref idref=\"cover\"/>\n"
+                           "<itemref idref=\"chapter1\"/>"),
+              std::string::npos)
+        << package;
+    EXPECT_NE(files["OEBPS/cover.xhtml"].find("<img src=\"images/picture1.png\""),
+              std::string::npos);
+    const std::string &ncx = files["OEBPS/toc.ncx"];
+    EXPECT_EQ(Count(ncx, "<meta name=\"dtb:uid\" content=\"urn:uuid:" + FixedStamp().id), 1u);
+    const std::regex navEntry("<a href=\"([^\"]+)\">([^<]+)</a>");
+    std::string navEntries;
+    for (std::sregex_iterator at(nav.begin(), nav.end(), navEntry), end; at != end; ++at) {
+        navEntries += (*at)[1].str() + "=" + (*at)[2].str() + ";";
+    }
+    const std::regex ncxEntry("<text>([^<]+)</text></navLabel><content src=\"([^\"]+)\"/>");
+    std::string ncxEntries;
+    for (std::sregex_iterator at(ncx.begin(), ncx.end(), ncxEntry), end; at != end; ++at) {
+        ncxEntries += (*at)[2].str() + "=" + (*at)[1].str() + ";";
+    }
+    EXPECT_EQ(ncxEntries, navEntries);
+    EXPECT_EQ(Count(navEntries, ".xhtml="), 3u);
+}
+
+// The header's FONT draws the header's own text, not the body's.
+TEST(EpubStyleSheetTest, GivesTheHeaderFontToTheHeaderOnly)
+{
+    const std::u16string book = BookOf("Т", "А", Crlf("<DIV ALIGN=\"LEFT\">Текст"));
+    const bookexport::BookModel model = bookexport::BuildBookModel(book);
+    std::map<std::string, std::string> files;
+    for (auto &file : bookexport::EpubFiles(model, MetadataFromHeader(book), {}, FixedStamp())) {
+        files[file.name] = file.bytes;
+    }
+    const std::string &css = files["OEBPS/style.css"];
+    EXPECT_NE(css.find("body { margin: 0 5%; }\n"), std::string::npos) << css;
+    EXPECT_NE(css.find(".header { color: #000000; font-family: 'Zovov Izude'; }"),
+              std::string::npos)
+        << css;
+    EXPECT_NE(files["OEBPS/chapter1.xhtml"].find("<h1 class=\"header\">Т</h1>"), std::string::npos);
 }
 
 } // namespace

@@ -47,10 +47,16 @@ const SampleBook kBooks[] = {
      "<IMG SRC=\"dot.jpg\">\n"
      "<DIV ALIGN=\"RIGHT\">Справа\n"
      "<DIV ALIGN=\"CENTER\">Глава вторая\n"
-     "<DIV ALIGN=\"LEFT\">Конец <IMG SRC=\"dot.png\"> книги.",
+     "<DIV ALIGN=\"LEFT\">Конец <IMG SRC=\"dot.png\"> книги.\n"
+     "<DIV ALIGN=\"CENTER\">* * *\n"
+     "<DIV ALIGN=\"LEFT\">После разрыва.\n"
+     "<H2>Глава третья</H2>"
+     "<DIV ALIGN=\"CENTER\"><I>Эпиграф, строка первая,</I>\n"
+     "строка вторая.\n"
+     "<DIV ALIGN=\"LEFT\">Эпилог.",
      {"Моя книга", "Иван Петрович Сидоров", "Вступление жирно, косо, подчёркнуто, зачёркнуто.",
-      "Глава первая Начало", "Текст красный & тег <нет>", "Справа", "Глава вторая",
-      "Конец книги."}},
+      "Глава первая Начало", "Текст красный & тег <нет>", "Справа", "Глава вторая", "Конец книги.",
+      "После разрыва.", "Глава третья", "Эпиграф, строка первая,", "строка вторая.", "Эпилог."}},
     {"CentredByTheHeaderAlone",
      "Стихи",
      "",
@@ -78,8 +84,9 @@ std::string Exported(Format format, const SampleBook &sample)
 }
 
 // pandoc's plain text as the lines a reader sees: blank lines, the rules it
-// draws for FictionBook's empty lines and the "[]" it writes for a picture
-// left out, runs of blanks made one.
+// draws for FictionBook's empty lines and for scene breaks, which FictionBook
+// spells "* * *", and the "[]" it writes for a picture left out, runs of
+// blanks made one.
 std::vector<std::string> ReadLines(const std::string &plain)
 {
     std::vector<std::string> lines;
@@ -99,7 +106,7 @@ std::vector<std::string> ReadLines(const std::string &plain)
         while (!collapsed.empty() && collapsed.back() == ' ') {
             collapsed.pop_back();
         }
-        if (collapsed.empty() || collapsed.find_first_not_of('-') == std::string::npos) {
+        if (collapsed.empty() || collapsed.find_first_not_of("-* ") == std::string::npos) {
             continue;
         }
         lines.push_back(collapsed);

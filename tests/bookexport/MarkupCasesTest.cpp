@@ -65,14 +65,33 @@ const MarkupCase kCases[] = {
 <DIV ALIGN="LEFT">Текст)",
      "<section>\n<title><p>Пролог</p></title>\n<p>Текст</p>\n</section>\n",
      "|<h2>Пролог</h2>\n<p>Текст</p>\n"},
-    {"ThreeCentredLinesAreNoHeading", R"(<DIV ALIGN="LEFT">До
-<DIV ALIGN="CENTER">а
-б
-в
+    {"CentredLinesEndingAsSentencesAreNoHeading", R"(<DIV ALIGN="LEFT">До
+<DIV ALIGN="CENTER">а,
+б,
+в.
 <DIV ALIGN="LEFT">После)",
-     "<section>\n<p>До</p>\n<p>а</p>\n<p>б</p>\n<p>в</p>\n<p>После</p>\n</section>\n",
-     "<p>До</p>\n<p class=\"center\">а</p>\n<p class=\"center\">б</p>\n"
-     "<p class=\"center\">в</p>\n<p>После</p>\n"},
+     "<section>\n<p>До</p>\n<p>а,</p>\n<p>б,</p>\n<p>в.</p>\n<p>После</p>\n</section>\n",
+     "<p>До</p>\n<p class=\"center\">а,</p>\n<p class=\"center\">б,</p>\n"
+     "<p class=\"center\">в.</p>\n<p>После</p>\n"},
+    {"HeadingAndTheEpigraphAfterItInItsBlock", R"(<DIV ALIGN="LEFT">До
+<DIV ALIGN="CENTER">Глава 4
+Мороз и солнце!
+<I>Пушкин</I>
+<DIV ALIGN="LEFT">После)",
+     "<section>\n<p>До</p>\n</section>\n"
+     "<section>\n<title><p>Глава 4</p></title>\n<epigraph><p>Мороз и солнце!</p>"
+     "<p><emphasis>Пушкин</emphasis></p></epigraph>\n<p>После</p>\n</section>\n",
+     "<p>До</p>\n|<h2>Глава 4</h2>\n<p class=\"epigraph\">Мороз и солнце!</p>\n"
+     "<p class=\"epigraph\"><em>Пушкин</em></p>\n<p>После</p>\n"},
+    {"SceneBreak", R"(<DIV ALIGN="LEFT">Раз.
+<DIV ALIGN="CENTER">* * *
+<DIV ALIGN="LEFT">Два.
+—
+Три.)",
+     "<section>\n<p>Раз.</p>\n<subtitle>* * *</subtitle>\n<p>Два.</p>\n<subtitle>—</subtitle>\n"
+     "<p>Три.</p>\n</section>\n",
+     "<p>Раз.</p>\n<hr class=\"scene-break\"/>\n<p>Два.</p>\n<hr class=\"scene-break\"/>\n"
+     "<p>Три.</p>\n"},
     {"HeaderCentreBlockGivesNoHeading", R"(<DIV ALIGN="LEFT">Текст)",
      "<section>\n<p>Текст</p>\n</section>\n", "<p>Текст</p>\n"},
     {"BodyCentredByTheHeaderStaysText", R"(Строка один
@@ -86,7 +105,7 @@ const MarkupCase kCases[] = {
     {"BoldItalicUnderlineStrikethrough",
      R"(<DIV ALIGN="LEFT">а <B>б</B> <I>в</I> <U>г</U> <S>д</S> <B>е <I>ж</I></B>)",
      "<section>\n<p>а <strong>б</strong> <emphasis>в</emphasis> "
-     "<style name=\"underline\">г</style> <style name=\"strikethrough\">д</style> "
+     "<style name=\"underline\">г</style> <strikethrough>д</strikethrough> "
      "<strong>е </strong><strong><emphasis>ж</emphasis></strong></p>\n</section>\n",
      "<p>а <strong>б</strong> <em>в</em> <u>г</u> <s>д</s> "
      "<strong>е </strong><strong><em>ж</em></strong></p>\n"},
@@ -145,7 +164,7 @@ std::string Fb2Sections(const std::string &fb2)
 std::string XhtmlChapters(const std::vector<bookexport::EpubFile> &files)
 {
     std::string chapters;
-    const std::string header = "<h1>T</h1>\n<p class=\"author\">A</p>\n";
+    const std::string header = "<h1 class=\"header\">T</h1>\n<p class=\"header author\">A</p>\n";
     bool first = true;
     for (const bookexport::EpubFile &file : files) {
         if (!file.name.starts_with("OEBPS/chapter")) {
@@ -220,8 +239,12 @@ TEST(MarkupCaseMissingPicture, StopsTheExportNamingEachMissingPicture)
         } catch (const bookexport::PicturesMissing &missing) {
             EXPECT_EQ(missing.names(),
                       (std::vector<std::u16string>{U16("нет.png"), u"http://example.org/a.png"}));
-            EXPECT_NE(std::string(missing.what()).find("\"нет.png\""), std::string::npos)
-                << missing.what();
+            const std::string message = missing.what();
+            EXPECT_NE(message.find("\"нет.png\" is missing"), std::string::npos) << message;
+            EXPECT_NE(message.find("\"http://example.org/a.png\" is a web or network address, "
+                                   "not a local file"),
+                      std::string::npos)
+                << message;
         }
     }
 }

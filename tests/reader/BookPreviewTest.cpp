@@ -305,8 +305,60 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewCase{"BlankAtTheEndOfALineIsNotShownWhateverItsStyle",
                     u"a <U><BR>b </U><DIV ALIGN=RIGHT>c <S>", "a|L{|||U}b|Rc"},
         PreviewCase{"BlankBeforeAPictureKeepsItsStyle", u"a <U><IMG SRC=p.png>b",
-                    "a [p.png -1x-1]{|||U}b"}),
+                    "a [p.png -1x-1]{|||U}b"},
+        PreviewCase{"CenterCentresItsBlock", u"a<center>b</CENTER>c</center>d", "a|Cb|Lcd"},
+        PreviewCase{"ParagraphAlignsAndANewOneClosesIt",
+                    u"<P ALIGN=CENTER>a<p align=right>b</P>c</P><DIV><P>d<DIV>e</DIV>f",
+                    "^Ca|Rb|Lc|Ld|Le|Lf"},
+        PreviewCase{"HeadingsBoldAndSizedAsABrowserDrawsThem",
+                    u"<H1>a</H1><h3 align=center>b</h3><H6>c</h6>d",
+                    "{|6||B}a|L^C{|4||B}b|L{|1||B}c|Ld"},
+        PreviewCase{"FontInsideAHeadingStartsFromItsSize",
+                    u"<FONT SIZE=2><H2>a<FONT COLOR=red>b<FONT SIZE=7>c</H2>d",
+                    "{|5||B}a{red|5||B}b{red|7||B}c|L{red|7|}d"},
+        PreviewCase{"HeadingClosesAnOpenHeadingAndAnyCloseTagEndsIt",
+                    u"<H1>a<H2>b</H1>c<CENTER><H4>d</H5>e", "{|6||B}a|L{|5||B}b|Lc|C{|3||B}d|Ce"}),
     CaseName{});
+
+// Each piece names the block it stands in, so that a reader of the whole
+// book can tell a block the writer centred from text centred by an outer one.
+TEST(BookPreview, PiecesNameTheirBlockWhatCentredItAndTheirHeading)
+{
+    const Utf16 text = u"<DIV ALIGN=CENTER>a<BR>b<DIV ALIGN=LEFT>c</DIV>d<DIV>e"
+                       u"<P ALIGN=CENTER>f</P><H2>g";
+    const auto at = [&](Utf16View tag) {
+        return Position(text.find(tag));
+    };
+    struct Expected
+    {
+        char16_t text;
+        Position block;
+        Position centredBy;
+        int headingLevel;
+    };
+    const Expected expected[] = {
+        {u'a', 0, 0, 0},
+        {u'b', 0, 0, 0},
+        {u'c', at(u"<DIV ALIGN=LEFT>"), -1, 0},
+        {u'd', 0, 0, 0},
+        {u'e', at(u"<DIV>e"), 0, 0},
+        {u'f', at(u"<P ALIGN"), at(u"<P ALIGN"), 0},
+        {u'g', at(u"<H2>"), 0, 2},
+    };
+    std::vector<Piece> texts;
+    for (const Piece &piece : ReadAll(text)) {
+        if (piece.kind == Piece::Kind::Text) {
+            texts.push_back(piece);
+        }
+    }
+    ASSERT_EQ(texts.size(), std::size(expected));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].text, Utf16(1, expected[i].text));
+        EXPECT_EQ(texts[i].block, expected[i].block) << i;
+        EXPECT_EQ(texts[i].centredBy, expected[i].centredBy) << i;
+        EXPECT_EQ(texts[i].headingLevel, expected[i].headingLevel) << i;
+    }
+}
 
 TEST(BookPreview, BlocksRecordWhereTheirTextBegins)
 {

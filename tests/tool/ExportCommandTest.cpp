@@ -210,6 +210,85 @@ TEST_F(ExportCommandTest, BytesThatAreNotUtf8FailWithFromUtf8)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("book.fb2"))));
 }
 
+// Without --from the book's encoding is found from its bytes: a UTF-8 book
+// is not read as windows-1251.
+TEST_F(ExportCommandTest, FindsTheEncodingOfABookWithoutFrom)
+{
+    // "Книга" in UTF-8 as the title, "Текст" as the body.
+    const std::string book = "<DIV ALIGN=\"CENTER\"> \"<BR>\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0"
+                             "<BR><BR>\r\nA<BR><BR>\r\n<DIV ALIGN=\"LEFT\">"
+                             "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82";
+    const ToolRun run = RunTool({"export", "--format", "fb2", "--output", path("book.fb2")}, book);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string fb2 = ReadBytes(QString::fromStdString(path("book.fb2")));
+    EXPECT_NE(fb2.find("<book-title>\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0</book-title>"),
+              std::string::npos)
+        << fb2;
+}
+
+// A picture or a program given as the book is refused, named or not.
+TEST_F(ExportCommandTest, InputThatIsNoTextFailsAndWritesNothing)
+{
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06", 26);
+    const std::string program("\x7F"
+                              "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                              20);
+    for (const std::string &bytes : {png, program}) {
+        for (const std::vector<std::string> &from :
+             {std::vector<std::string>{}, std::vector<std::string>{"--from", "windows-1251"}}) {
+            std::vector<std::string> arguments{"export", "--format", "epub", "--output",
+                                               path("book.epub")};
+            arguments.insert(arguments.end(), from.begin(), from.end());
+            const ToolRun run = RunTool(arguments, bytes);
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_NE(run.err.find("not a book"), std::string::npos) << run.err;
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(path("book.epub"))));
+        }
+    }
+}
+
+// The output naming the input, by its own name or another, would replace
+// the writer's book: export and generate refuse it and leave the book be.
+TEST_F(ExportCommandTest, OutputThatIsTheInputFailsAndKeepsTheBook)
+{
+    const std::string book = kHeader + "<DIV ALIGN=\"LEFT\">x";
+    WriteBytes(QString::fromStdString(path("book.txt")), book);
+    ASSERT_TRUE(QFile::link(QString::fromStdString(path("book.txt")),
+                            QString::fromStdString(path("link.txt"))));
+    const std::string other = m_folder.path().toStdString() + "/./book.txt";
+    for (const std::string &output : {path("book.txt"), other, path("link.txt")}) {
+        for (const std::vector<std::string> &command :
+             {std::vector<std::string>{"export", "--format", "fb2"},
+              std::vector<std::string>{"generate", "--title", "T", "--author", "A"}}) {
+            std::vector<std::string> arguments = command;
+            arguments.insert(arguments.end(), {"--input", path("book.txt"), "--output", output});
+            const ToolRun run = RunTool(arguments);
+            EXPECT_EQ(run.exitCode, 1) << command.front() << " " << output;
+            EXPECT_NE(run.err.find("is the input file"), std::string::npos) << run.err;
+            EXPECT_EQ(ReadBytes(QString::fromStdString(path("book.txt"))), book);
+        }
+    }
+}
+
+TEST_F(ExportCommandTest, ChaptersOptionListsTheChaptersFoundAndWritesNoFile)
+{
+    // "Глава 1" and "Глава 2" in windows-1251, each in a centred block.
+    const std::string book =
+        kHeader + "<DIV ALIGN=\"LEFT\">x<BR>\r\n<DIV ALIGN=\"CENTER\">\xC3\xEB\xE0\xE2\xE0 1"
+                  "</DIV><BR>\r\ny<BR>\r\n<CENTER>\xC3\xEB\xE0\xE2\xE0 2</CENTER>z";
+    WriteBytes(QString::fromStdString(path("book.txt")), book);
+    const ToolRun run =
+        RunTool({"export", "--format", "epub", "--chapters", "--input", path("book.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "1. \xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 1\n"
+                       "2. \xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 2\n");
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 1);
+
+    const ToolRun none = RunTool({"export", "--format", "fb2", "--chapters"}, kHeader + "x");
+    ASSERT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_NE(none.out.find("No chapters found"), std::string::npos) << none.out;
+}
+
 TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndTheShortUsage)
 {
     for (const std::vector<std::string> &arguments :

@@ -7,6 +7,7 @@
 #include "CommandError.h"
 #include "Commands.h"
 #include "ExportCommand.h"
+#include "SameFile.h"
 #include "SourceDecoding.h"
 #include "Streams.h"
 #include "Usage.h"
@@ -77,6 +78,7 @@ void TellFoundEncoding(const DecodedSource &source)
 
 int Execute(const GenerateRequest &request)
 {
+    RefuseOutputOverInput(request.inputPath, request.outputPath);
     SourceFile file(request.inputPath);
     std::optional<DecodedSource> decoded;
     if (NeedsDecoding(request.from)) {
@@ -97,7 +99,12 @@ int Execute(const GenerateRequest &request)
 
 int Execute(const ExportRequest &request)
 {
+    RefuseOutputOverInput(request.inputPath, request.outputPath);
     SourceFile source(request.inputPath);
+    if (request.listChapters) {
+        WriteToStandardOutput(ChapterList(ReadBookText(request, source)));
+        return kExitSuccess;
+    }
     const std::string book = ExportBookFile(request, source, PictureFolderOf(request));
     OutputFile output(request.outputPath);
     output.open();

@@ -22,6 +22,7 @@ enum class OptionId
     Genre,
     Lang,
     From,
+    Chapters,
 };
 
 struct OptionDefinition
@@ -43,6 +44,7 @@ constexpr std::array kOptions{
     OptionDefinition{"--genre", OptionId::Genre, true},
     OptionDefinition{"--lang", OptionId::Lang, true},
     OptionDefinition{"--from", OptionId::From, true},
+    OptionDefinition{"--chapters", OptionId::Chapters, false},
 };
 
 const OptionDefinition *FindOption(std::string_view name)
@@ -69,6 +71,7 @@ struct ScannedArguments
     bool help = false;
     bool version = false;
     bool raw = false;
+    bool chapters = false;
     std::optional<std::string> title;
     std::optional<std::string> author;
     std::optional<std::string> input;
@@ -121,6 +124,9 @@ struct ScannedArguments
             break;
         case OptionId::Raw:
             raw = true;
+            break;
+        case OptionId::Chapters:
+            chapters = true;
             break;
         default:
             break;
@@ -283,17 +289,20 @@ ParsedCommand MakeExport(ScannedArguments &scanned)
         request.format = BookFormat::Epub;
     else
         return UsageError{"unknown format " + Quoted(*scanned.format) + "; expected fb2 or epub"};
-    if (!scanned.output)
-        return UsageError{"export needs --output"};
+    request.listChapters = scanned.chapters;
+    if (!scanned.output && !request.listChapters)
+        return UsageError{"export needs --output, or --chapters to list the chapters found"};
     if (scanned.from) {
         if (*scanned.from == "utf-8")
             request.fromUtf8 = true;
-        else if (*scanned.from != "windows-1251")
+        else if (*scanned.from == "windows-1251")
+            request.fromWindows1251 = true;
+        else
             return UsageError{"export reads a book --from utf-8 or windows-1251, not " +
                               Quoted(*scanned.from)};
     }
     request.inputPath = std::move(scanned.input);
-    request.outputPath = std::move(*scanned.output);
+    request.outputPath = std::move(scanned.output).value_or(std::string());
     request.genre = std::move(scanned.genre);
     request.language = std::move(scanned.lang);
     return request;

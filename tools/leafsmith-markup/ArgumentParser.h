@@ -86,8 +86,13 @@ struct ExportRequest
     // Absent: the defaults of the export (a contemporary prose, Russian).
     std::optional<std::string> genre;
     std::optional<std::string> language;
-    // The book is UTF-8 instead of windows-1251, as Save writes it.
+    // The book's encoding as named; when neither is, it is found from the
+    // bytes, as generate --from auto finds it.
     bool fromUtf8 = false;
+    bool fromWindows1251 = false;
+    // Print the chapters the export finds and write no file; outputPath is
+    // then empty.
+    bool listChapters = false;
 
     bool operator==(const ExportRequest &) const = default;
 };

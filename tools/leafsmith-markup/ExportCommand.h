@@ -10,6 +10,14 @@
 
 namespace cli {
 
+// The whole book as text: in the encoding the request names, or the one
+// the bytes are found in. Throws CommandError for input that is no text.
+std::u16string ReadBookText(const ExportRequest &request, ByteSource &source);
+
+// The chapters the export finds, numbered, a line each, or a line saying
+// that it finds none.
+std::string ChapterList(const std::u16string &book);
+
 // Reads the whole book (windows-1251 as Save writes it, or UTF-8) and returns
 // the FictionBook or EPUB file it makes. Pictures are looked up relative to
 // `pictureFolder`. Throws CommandError, naming every missing picture, before
