@@ -193,4 +193,10 @@ void WriteToStandardOutput(markup::TextView bytes)
     Write(bytes);
 }
 
+void CloseStandardOutput()
+{
+    if (::close(kStandardOutput) != 0 && errno != EBADF)
+        FailStandardOutput(errno);
+}
+
 } // namespace cli

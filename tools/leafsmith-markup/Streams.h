@@ -126,4 +126,11 @@ std::string ReadWhole(ByteSource &source);
 // For the short outputs: help, version, tags. Throws CommandError.
 void WriteToStandardOutput(markup::TextView bytes);
 
+// Closes standard output once the command is done, as coreutils' programs
+// do: a file system that writes behind (NFS, a failing disk) reports an
+// error only here, and a book that did not reach the disk must not end with
+// success. Standard output that was closed from the start is no error.
+// Throws CommandError.
+void CloseStandardOutput();
+
 } // namespace cli
