@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -162,19 +163,24 @@ struct LateFault
     const char *name;
     std::string line; // repeated past 64 KiB
     std::string fault;
+    // What the message says, before the fault's byte offset or, for UTF-8
+    // that is not well-formed, its line and column, as the converter gives
+    // them.
     std::string told;
+    bool byLine = false;
 };
 
 class LateFaults : public LongSource, public testing::WithParamInterface<LateFault>
 {
 };
 
-TEST_P(LateFaults, AreNamedByOffsetAndLeaveNoOutputFile)
+TEST_P(LateFaults, AreNamedByPlaceAndLeaveNoOutputFile)
 {
     std::string source;
     while (source.size() < (std::size_t{200} << 10))
         source += GetParam().line;
     const std::size_t offset = source.size();
+    const auto lines = std::size_t(std::count(source.begin(), source.end(), '\n'));
     source += GetParam().fault + GetParam().line;
     tooltest::WriteBytes(QString::fromStdString(path("chapter")), source);
     tooltest::WriteBytes(QString::fromStdString(path("book")), "previous");
@@ -183,24 +189,56 @@ TEST_P(LateFaults, AreNamedByOffsetAndLeaveNoOutputFile)
         RunTool(Generate({"--from", "auto", "--input", path("chapter"), "--output", path("book")}));
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find(GetParam().told + std::to_string(offset)), std::string::npos) << run.err;
+    const std::string place = GetParam().byLine ? "line " + std::to_string(lines + 1) + ", column 1"
+                                                : std::to_string(offset);
+    EXPECT_NE(run.err.find(GetParam().told + place), std::string::npos) << run.err;
     EXPECT_EQ(tooltest::ReadBytes(QString::fromStdString(path("book"))), "previous");
     EXPECT_EQ(tooltest::FolderEntries(m_folder.path()),
               (QStringList{QStringLiteral("book"), QStringLiteral("chapter")}));
 }
 
+// "Глава x" in UTF-8.
+const std::string kUtf8Line = "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 x\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LateFaults,
     testing::Values(
         // A UTF-8 chapter with one windows-1251 letter far into it is not
-        // taken for windows-1251 as a whole any more: it is UTF-8 with a fault.
-        LateFault{"Utf8ThenAnInvalidByte", "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 x\n", "\xC3",
-                  "input is not UTF-8 text, the encoding its beginning reads in: no character at "
-                  "byte offset "},
+        // taken for windows-1251 as a whole: it is UTF-8 with a fault.
+        LateFault{"Utf8ThenAnInvalidByte", kUtf8Line, "\xC3",
+                  "the input is not valid UTF-8: byte 0xC3 at ", true},
+        LateFault{"Utf8ThenAControlByte", kUtf8Line, "\x01",
+                  "input is not UTF-8 text, the encoding its beginning reads in: a control "
+                  "character at byte offset "},
+        LateFault{"Utf8ThenAC1Control", kUtf8Line, "\xC2\x85",
+                  "input is not UTF-8 text, the encoding its beginning reads in: a control "
+                  "character at byte offset "},
+        LateFault{"Utf8ThenCtrlZInside", kUtf8Line, "\x1A",
+                  "input is not UTF-8 text, the encoding its beginning reads in: a control "
+                  "character at byte offset "},
         LateFault{"Koi8RThenAControlByte", kKoi8RHeading + "\r\n", std::string(1, '\0'),
                   "input is not KOI8-R text, the encoding its beginning reads in: a control "
                   "character at byte offset "}),
     [](const auto &row) { return std::string(row.param.name); });
+
+// Ctrl+Z bytes that end a long UTF-8 chapter, even in parts of their own,
+// are its DOS end mark.
+TEST_F(LongSource, DropsTheDosEndMarkOfALongUtf8Source)
+{
+    std::string source;
+    std::string body;
+    while (source.size() < (std::size_t{300} << 10)) {
+        source += kUtf8Line;
+        body += "\xC3\xEB\xE0\xE2\xE0 x<BR>\r\n";
+    }
+    tooltest::WriteBytes(QString::fromStdString(path("chapter")),
+                         source + std::string(std::size_t{200} << 10, '\x1A'));
+
+    const ToolRun run = RunTool(Generate({"--from", "auto", "--input", path("chapter")}));
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out == kHeader + "T<BR><BR>\r\nA<BR><BR>\r\n" + body);
+}
 
 // Each failure in the source's first slice leaves nothing on standard
 // output: the first slice is decoded before the book begins.

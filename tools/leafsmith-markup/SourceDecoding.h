@@ -21,6 +21,29 @@ namespace cli {
 // UTF-8, or "auto". UTF-8 itself goes to the book's converter as it is.
 bool NeedsDecoding(const std::optional<InputEncoding> &from);
 
+// UTF-8 that "auto" found, passed on as it is once it is seen to be text:
+// a control character other than white space is a fault, and Ctrl+Z bytes
+// are held back as a DOS end mark until something follows them. Whether it
+// is well-formed the book's converter checks as it converts, with the line
+// and column of a fault; checking it here too would double the work.
+class Utf8TextCheck
+{
+public:
+    // The bytes of the text to pass on: all of them but Ctrl+Z bytes at the
+    // end, which the next part may show were text; nothing at a fault.
+    std::optional<std::size_t> check(std::string_view bytes);
+
+    // The offset of the fault, from the first byte checked.
+    std::uint64_t faultOffset() const { return m_faultOffset; }
+
+private:
+    std::uint64_t m_offset = 0;
+    std::uint64_t m_heldEndMarks = 0;
+    std::uint64_t m_heldEndMarksOffset = 0;
+    bool m_afterC2 = false; // the last byte opened U+0080 to U+00BF
+    std::uint64_t m_faultOffset = 0;
+};
+
 // The source decoded to UTF-8 (a byte order mark dropped) a slice at a time,
 // in constant memory. For "auto" the encoding is found from the source's
 // first 64 KiB, which is all that detection compares; the rest must then be
@@ -53,6 +76,8 @@ private:
     // name offsets in the whole source.
     std::size_t m_markSize = 0;
     std::optional<encodings::StreamDecoder> m_decoder;
+    std::optional<Utf8TextCheck> m_utf8Check; // instead of the decoder
+    std::size_t passUtf8(char *out, std::size_t room);
     // The source's bytes read and not yet decoded.
     std::unique_ptr<char[]> m_bytes;
     std::size_t m_bytesBegin = 0;
