@@ -264,6 +264,21 @@ const unsigned char *StreamDecoder::decodeUtf8(const unsigned char *p, const uns
 {
     while (p != end) {
         const unsigned char lead = *p;
+        // The usual characters first: printable ASCII, then the two-byte
+        // sequences of Cyrillic letters, with no more checks than they need.
+        if (lead >= 0x20 && lead < 0x7F && m_heldEndMarks == 0) {
+            *out++ = static_cast<char>(lead);
+            ++p;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && m_heldEndMarks == 0 &&
+            IsContinuation(p[1]) && (!kTextOnly || lead != 0xC2 || p[1] > 0x9F)) {
+            out[0] = static_cast<char>(lead);
+            out[1] = static_cast<char>(p[1]);
+            out += 2;
+            p += 2;
+            continue;
+        }
         if (lead < 0x80) {
             if constexpr (kTextOnly) {
                 if (lead == kDosEndMark) {
