@@ -149,6 +149,23 @@ TEST(GenerateBook, DecodesASourceCutAnywhereByItsReads)
     }
 }
 
+// Reads smaller than the longest character's UTF-8 still get every byte,
+// in order.
+TEST(DecodedSource, FillsReadsOfAnySize)
+{
+    // "Ё€" and "😀" in UTF-16BE: two, three and four bytes of UTF-8.
+    const std::string utf16("\x04\x01\x20\xAC\xD8\x3D\xDE\x00", 8);
+    for (const std::size_t capacity : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        ChoppedSource chopped(utf16, 3);
+        cli::DecodedSource source(chopped, cli::InputEncoding{encodings::Encoding::Utf16Be});
+        std::string utf8;
+        char buffer[3];
+        while (const std::size_t count = source.read(buffer, capacity))
+            utf8.append(buffer, count);
+        EXPECT_EQ(utf8, "\xD0\x81\xE2\x82\xAC\xF0\x9F\x98\x80") << "reads of " << capacity;
+    }
+}
+
 TEST(GenerateBook, WritesABookOfManySlicesInPieces)
 {
     std::string source;
