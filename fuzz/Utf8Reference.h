@@ -66,18 +66,24 @@ inline Utf8Decoding DecodeUtf8(std::string_view bytes)
 }
 
 // "line L, column C" (1-based, columns in characters) of the character that
-// follows `before`.
+// follows `before`. Every line break (CR LF, a lone CR or LF, U+2028,
+// U+2029) ends one line.
 inline std::string DescribePosition(const std::vector<char32_t> &before)
 {
     std::size_t line = 1;
     std::size_t column = 1;
+    char32_t previous = 0;
     for (const char32_t codePoint : before) {
-        if (codePoint == U'\n') {
+        if (codePoint == U'\n' && previous == U'\r') {
+            // The LF of a CR LF: the CR ended the line.
+        } else if (codePoint == U'\r' || codePoint == U'\n' || codePoint == U'\u2028' ||
+                   codePoint == U'\u2029') {
             ++line;
             column = 1;
         } else {
             ++column;
         }
+        previous = codePoint;
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }

@@ -2,27 +2,31 @@
 // SPDX-License-Identifier: MIT
 
 // leafsmith-markup against the commands a writer would otherwise run, on a
-// chapter of 68-character Cyrillic lines:
-//   windows-1251 in (--raw):  cat CHAPTER > BOOK
-//   --raw --output:           dd if=CHAPTER of=BOOK bs=256k conv=fsync
+// chapter of 68-character Cyrillic lines. Every baseline writes the same
+// book the tool does, the header and "<BR>" before every CR included:
+//   windows-1251 in (--raw):  sed '1s|^|HEADER|;s|\r$|<BR>\r|' CHAPTER > BOOK
+//   --raw --output:           the same sed | dd bs=256k conv=fsync > BOOK
 //                             (one sync of the file, as --output makes)
-//   UTF-8 in:                 iconv -f utf-8 -t cp1251 CHAPTER | sed 's/$/\r/' > BOOK
+//   UTF-8 in:                 iconv -f utf-8 -t cp1251 CHAPTER |
+//                             sed '1s|^|HEADER|;s|$|<BR>\r|' > BOOK
 //   --from auto:              the tool on the same chapter in UTF-8, which
-//                             it reads as it goes; auto reads the windows-1251
-//                             chapter whole, finds its encoding and decodes it
+//                             it reads as it goes; auto finds the windows-1251
+//                             chapter's encoding from its beginning and decodes
+//                             it as it goes too
 // Like is compared with like. Every command is started directly, with no
-// shell; the pipeline's two processes are joined by a pipe made here. The
-// tool writes to standard output redirected to a file, as cat and sed do.
+// shell; a pipeline's two processes are joined by a pipe made here. The
+// tool writes to standard output redirected to a file, as sed does.
 // Each case runs in fresh processes, and its peak resident memory is the
 // process's own (wait4), the sum of both for the pipeline, whose processes
 // run side by side.
 //
 // Two rows show what start-up costs: a chapter of one line, and a writer's
 // script that converts a folder of 1,000 small UTF-8 chapters in a shell
-// loop, one process each, against the same loop running cat.
+// loop, one process each, against the same loop running sed, which adds the
+// header and the "<BR>" tags but leaves the text in UTF-8.
 //
-// Every output is checked against the book it must be (the chapter itself
-// for the baselines), so that a fast wrong answer fails the case.
+// Every output is checked against the book it must be, so that a fast wrong
+// answer fails the case.
 //
 // The chapters are made in a temporary folder and deleted at the end: 64 MiB
 // of text always, and 1 GiB as well with LEAFSMITH_TOOL_BENCH_GIB=1 (several
@@ -75,6 +79,25 @@ constexpr std::size_t kLoopChapterLines = 30; // about 3 KiB of UTF-8 each
 
 const char kTitle[] = "T";
 const char kAuthor[] = "A";
+
+// The sed program that writes the tool's book: the header in front of the
+// first line, "<BR>" before every line's CR (`lineEnd` is "\\r$" for lines
+// that end in CR LF, "$" for lines that end in LF, which then get a CR).
+std::string SedBook(const std::string &lineEnd)
+{
+    std::string header;
+    for (const char c : markup::ComposeBookText(kTitle, kAuthor, {})) {
+        if (c == '\r')
+            header += "\\r";
+        else if (c == '\n')
+            header += "\\n";
+        else if (c == '\\' || c == '&' || c == '|')
+            header += std::string("\\") + c;
+        else
+            header += c;
+    }
+    return "1s|^|" + header + "|;s|" + lineEnd + "|<BR>\\r|";
+}
 
 std::string Tool()
 {
@@ -181,7 +204,6 @@ public:
     std::size_t utf8Bytes() const { return m_utf8Bytes; }
     // What the tool must write, and what the baselines must.
     const Digest &expectedBook() const { return m_book; }
-    const Digest &expectedPlain() const { return m_plain; }
 
 private:
     std::string path(const char *name) const
@@ -238,10 +260,7 @@ private:
     bool expect()
     {
         ExpectedBook book;
-        const bool read = ReadFile(raw(), [&](std::string_view bytes) {
-            book.add(bytes);
-            m_plain.add(bytes);
-        });
+        const bool read = ReadFile(raw(), [&](std::string_view bytes) { book.add(bytes); });
         m_book = book.digest();
         return read;
     }
@@ -252,7 +271,6 @@ private:
     QTemporaryDir m_folder;
     std::optional<bool> m_ready;
     Digest m_book;
-    Digest m_plain;
 };
 
 // A folder of small UTF-8 chapters, as a writer keeps a book, for the
@@ -277,7 +295,7 @@ public:
             ::unlink((chapter(i) + ".book").c_str());
     }
 
-    // Every chapter's output is the expected book (or, for cat, the chapter).
+    // Every chapter's output is the expected book (for sed, still in UTF-8).
     bool check(bool book) const
     {
         for (std::size_t i = 0; i < kLoopChapters; ++i) {
@@ -312,7 +330,12 @@ private:
         ExpectedBook book;
         book.add(cp1251);
         m_book = book.digest();
-        m_plain.add(m_utf8);
+        // What sed makes of a chapter: the tool's header, the lines in UTF-8.
+        m_plain.add(markup::ComposeBookText(kTitle, kAuthor, {}));
+        std::string plain;
+        for (const char c : m_utf8)
+            plain += c == '\n' ? std::string("<BR>\r\n") : std::string(1, c);
+        m_plain.add(plain);
         for (std::size_t i = 0; i < kLoopChapters; ++i) {
             QFile file(QFile::decodeName(chapter(i).c_str()));
             if (!file.open(QIODevice::WriteOnly) ||
@@ -454,24 +477,21 @@ Outcome RunPipeline(const Command &first, const Command &second, const Chapter &
 
 enum class Case
 {
-    Cat,
+    Sed,
     ToolRaw,
-    DdFsync,
+    SedDdFsync,
     ToolRawOutput,
     IconvSed,
     ToolUtf8,
     ToolUtf8Output,
     ToolFromAuto,
+    ToolUtf8FromAuto,
 };
 
 bool IsUtf8(Case what)
 {
-    return what == Case::IconvSed || what == Case::ToolUtf8 || what == Case::ToolUtf8Output;
-}
-
-bool MakesTheBook(Case what)
-{
-    return what != Case::Cat && what != Case::DdFsync && what != Case::IconvSed;
+    return what == Case::IconvSed || what == Case::ToolUtf8 || what == Case::ToolUtf8Output ||
+           what == Case::ToolUtf8FromAuto;
 }
 
 std::vector<std::string> Generate(std::vector<std::string> more)
@@ -484,22 +504,20 @@ std::vector<std::string> Generate(std::vector<std::string> more)
 Outcome Run(Case what, const Chapter &chapter)
 {
     switch (what) {
-    case Case::Cat:
-        return RunOne({{"cat", chapter.raw()}}, chapter);
+    case Case::Sed:
+        return RunOne({{"sed", SedBook("\\r$"), chapter.raw()}}, chapter);
     case Case::ToolRaw:
         return RunOne({Generate({"--raw", "--input", chapter.raw()})}, chapter);
-    case Case::DdFsync:
-        return RunOne({{"dd", "if=" + chapter.raw(), "of=" + chapter.book(), "bs=256k",
-                        "conv=fsync", "status=none"},
-                       false},
-                      chapter);
+    case Case::SedDdFsync:
+        return RunPipeline({{"sed", SedBook("\\r$"), chapter.raw()}},
+                           {{"dd", "bs=256k", "conv=fsync", "status=none"}}, chapter);
     case Case::ToolRawOutput:
         return RunOne(
             {Generate({"--raw", "--input", chapter.raw(), "--output", chapter.book()}), false},
             chapter);
     case Case::IconvSed:
         return RunPipeline({{"iconv", "-f", "utf-8", "-t", "cp1251", chapter.utf8()}},
-                           {{"sed", "s/$/\\r/"}}, chapter);
+                           {{"sed", SedBook("$")}}, chapter);
     case Case::ToolUtf8:
         return RunOne({Generate({"--input", chapter.utf8()})}, chapter);
     case Case::ToolUtf8Output:
@@ -507,6 +525,8 @@ Outcome Run(Case what, const Chapter &chapter)
                       chapter);
     case Case::ToolFromAuto:
         return RunOne({Generate({"--from", "auto", "--input", chapter.raw()})}, chapter);
+    case Case::ToolUtf8FromAuto:
+        return RunOne({Generate({"--from", "auto", "--input", chapter.utf8()})}, chapter);
     }
     return {};
 }
@@ -536,8 +556,7 @@ void RunCase(benchmark::State &state, Case what, Chapter *chapter)
         peakMiB = std::max(peakMiB, outcome.peakMiB);
         state.PauseTiming();
         const std::optional<Digest> written = DigestOf(chapter->book());
-        const Digest &expected =
-            MakesTheBook(what) ? chapter->expectedBook() : chapter->expectedPlain();
+        const Digest &expected = chapter->expectedBook();
         state.ResumeTiming();
         if (written != expected) {
             state.SkipWithError("the output is not the expected book");
@@ -560,7 +579,7 @@ void RunLoop(benchmark::State &state, bool tool, ChapterFolder *folder)
     const std::string script =
         tool
             ? R"(for f in "$1"/*.txt; do "$2" generate --title T --author A --input "$f" > "$f.book" || exit 1; done)"
-            : R"(for f in "$1"/*.txt; do cat "$f" > "$f.book" || exit 1; done)";
+            : R"(for f in "$1"/*.txt; do sed "$3" "$f" > "$f.book" || exit 1; done)";
     double peakMiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -568,7 +587,7 @@ void RunLoop(benchmark::State &state, bool tool, ChapterFolder *folder)
         ::sync();
         state.ResumeTiming();
         const std::optional<Started> started =
-            Start({"sh", "-c", script, "sh", folder->path(), Tool()}, "/dev/null");
+            Start({"sh", "-c", script, "sh", folder->path(), Tool(), SedBook("$")}, "/dev/null");
         const std::optional<Measured> measured = started ? Finish(*started) : std::nullopt;
         if (!measured) {
             state.SkipWithError("the loop failed");
@@ -619,23 +638,25 @@ public:
     {
         std::printf("\nMedian wall time ratios (goal in brackets), and each case's largest peak "
                     "resident memory:\n");
-        ratio("1line", "one line, --raw to standard output / cat", "raw/tool_stdout", "raw/cat",
+        ratio("1line", "one line, --raw to standard output / sed", "raw/tool_stdout", "raw/sed",
               1.2);
-        ratio("1line", "one line, windows-1251 --from auto / cat", "cp1251/tool_from_auto",
-              "raw/cat", 0);
-        ratio("1000chapters", "shell loop of the tool / of cat", "utf8/tool_loop", "utf8/cat_loop",
+        ratio("1line", "one line, windows-1251 --from auto / sed", "cp1251/tool_from_auto",
+              "raw/sed", 0);
+        ratio("1000chapters", "shell loop of the tool / of sed", "utf8/tool_loop", "utf8/sed_loop",
               0);
         for (const std::string &size : sizes) {
-            ratio(size, "--raw to standard output / cat", "raw/tool_stdout", "raw/cat",
+            ratio(size, "--raw to standard output / sed", "raw/tool_stdout", "raw/sed",
                   size == "1GiB" ? 1.0 : 1.1);
-            ratio(size, "--raw --output / dd conv=fsync", "raw/tool_output_file", "raw/dd_fsync",
-                  1.1);
+            ratio(size, "--raw --output / sed | dd conv=fsync", "raw/tool_output_file",
+                  "raw/sed_dd_fsync", 1.1);
             ratio(size, "UTF-8 to standard output / iconv | sed", "utf8/tool_stdout",
                   "utf8/iconv_sed", 0.5);
             ratio(size, "UTF-8 --output / iconv | sed", "utf8/tool_output_file", "utf8/iconv_sed",
                   0);
             ratio(size, "windows-1251 --from auto / UTF-8", "cp1251/tool_from_auto",
-                  "utf8/tool_stdout", 0);
+                  "utf8/tool_stdout", 1.5);
+            ratio(size, "UTF-8 --from auto / UTF-8", "utf8/tool_from_auto", "utf8/tool_stdout",
+                  1.5);
         }
         for (const auto &[name, peak] : m_peaks)
             std::printf("  peak %-36s %8.1f MiB\n", name.c_str(), peak);
@@ -683,21 +704,22 @@ int main(int argc, char **argv)
         std::vector<std::pair<Case, const char *>> cases;
     };
     const std::vector<std::pair<Case, const char *>> allCases{
-        {Case::Cat, "raw/cat"},
+        {Case::Sed, "raw/sed"},
         {Case::ToolRaw, "raw/tool_stdout"},
-        {Case::DdFsync, "raw/dd_fsync"},
+        {Case::SedDdFsync, "raw/sed_dd_fsync"},
         {Case::ToolRawOutput, "raw/tool_output_file"},
         {Case::IconvSed, "utf8/iconv_sed"},
         {Case::ToolUtf8, "utf8/tool_stdout"},
         {Case::ToolUtf8Output, "utf8/tool_output_file"},
         {Case::ToolFromAuto, "cp1251/tool_from_auto"},
+        {Case::ToolUtf8FromAuto, "utf8/tool_from_auto"},
     };
     std::vector<Size> sizes{
         // Start-up alone: one line of 68 characters.
         {"1line",
          kLineCharacters + 2,
          41,
-         {{Case::Cat, "raw/cat"},
+         {{Case::Sed, "raw/sed"},
           {Case::ToolRaw, "raw/tool_stdout"},
           {Case::ToolFromAuto, "cp1251/tool_from_auto"}}},
         {"64MiB", 64 * kMiB, 7, allCases},
@@ -726,7 +748,7 @@ int main(int argc, char **argv)
         }
     }
     ChapterFolder folder;
-    registered(benchmark::RegisterBenchmark("1000chapters/utf8/cat_loop", RunLoop, false, &folder),
+    registered(benchmark::RegisterBenchmark("1000chapters/utf8/sed_loop", RunLoop, false, &folder),
                5);
     registered(benchmark::RegisterBenchmark("1000chapters/utf8/tool_loop", RunLoop, true, &folder),
                5);

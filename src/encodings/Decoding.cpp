@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "Decoding.h"
-#include "Iconv.h"
 #include "RussianReading.h"
+#include "StreamDecoder.h"
 #include "Uchardet.h"
 #include "Utf16Pattern.h"
 #include "Utf8.h"
@@ -32,7 +32,7 @@ constexpr std::size_t kMostBytesForUchardet = 4096;
 // The code pages' readings are compared on the text's beginning: many times
 // the letters a choice needs, and a long file is decoded and read once, in
 // the encoding chosen, instead of four times over.
-constexpr std::size_t kMostBytesToCompare = std::size_t{64} << 10;
+constexpr std::size_t kMostBytesToCompare = kDetectionBytes;
 
 constexpr std::array kCodePages = {Encoding::Windows1251, Encoding::Koi8R, Encoding::Cp866,
                                    Encoding::Iso8859_5};
@@ -71,61 +71,85 @@ std::optional<Encoding> MarkedEncoding(std::string_view bytes)
     return std::nullopt;
 }
 
-std::optional<std::string> Decode(std::string_view bytes, Encoding encoding)
+// The bytes decoded whole; nothing at a fault. Decoded a part at a time
+// into a string that grows as a Cyrillic text needs (two bytes of UTF-8 a
+// letter), not into one sized for the rarest symbols.
+std::optional<std::string> DecodeWhole(std::string_view bytes, Encoding encoding,
+                                       StreamDecoder::Checks checks)
 {
-    if (encoding == Encoding::Utf8) {
-        if (!IsWellFormedUtf8(bytes))
+    constexpr std::size_t kPart = std::size_t{64} << 10;
+    StreamDecoder decoder(encoding, checks);
+    std::string utf8;
+    utf8.reserve(bytes.size() * 2);
+    while (!bytes.empty()) {
+        const std::string_view part = bytes.substr(0, kPart);
+        bytes.remove_prefix(part.size());
+        const std::size_t size = utf8.size();
+        utf8.resize(size + StreamDecoder::MaxOutput(part.size()));
+        const std::optional<char *> end = decoder.decode(part, utf8.data() + size);
+        if (!end)
             return std::nullopt;
-        return std::string(bytes);
+        utf8.resize(std::size_t(*end - utf8.data()));
     }
-    // The names are glibc iconv's names too, each a literal ending in NUL.
-    return IconvToUtf8(bytes, EncodingName(encoding).data());
+    if (!decoder.finish())
+        return std::nullopt;
+    return utf8;
 }
 
-struct Candidate
+// The beginning of a text decoded as far as it holds whole characters; the
+// rest is not seen yet.
+std::optional<std::string> DecodeBeginning(std::string_view bytes, Encoding encoding, bool whole)
 {
-    Encoding encoding;
-    std::string utf8;
-    RussianReading reading;
-};
-
-std::optional<DecodedText> Chosen(std::optional<Candidate> best)
-{
-    if (!best)
+    if (whole)
+        return DecodeWhole(bytes, encoding, StreamDecoder::Checks::AnyCharacter);
+    StreamDecoder decoder(encoding, StreamDecoder::Checks::AnyCharacter);
+    std::string utf8(StreamDecoder::MaxOutput(bytes.size()), '\0');
+    const std::optional<char *> end = decoder.decode(bytes, utf8.data());
+    if (!end)
         return std::nullopt;
-    return DecodedText{best->encoding, false, std::move(best->utf8)};
+    utf8.resize(std::size_t(*end - utf8.data()));
+    return utf8;
 }
 
 // UTF-16 without a byte order mark, in whichever byte order reads as text.
-std::optional<DecodedText> DecodeUnmarkedUtf16(std::string_view bytes)
+std::optional<Encoding> DetectUnmarkedUtf16(std::string_view bytes, bool whole)
 {
-    std::optional<Candidate> best;
+    std::optional<Encoding> best;
+    RussianReading bestReading;
     for (const Encoding encoding : Utf16ByteOrders(bytes)) {
-        std::optional<std::string> utf8 = Decode(bytes, encoding);
+        const std::optional<std::string> utf8 = DecodeBeginning(bytes, encoding, whole);
         if (!utf8)
             continue;
         const RussianReading reading = ReadAsRussian(*utf8);
         if (!IsPlausibleText(reading))
             continue;
-        if (!best || reading.foreign < best->reading.foreign ||
-            (reading.foreign == best->reading.foreign && reading.score > best->reading.score))
-            best = Candidate{encoding, std::move(*utf8), reading};
+        if (!best || reading.foreign < bestReading.foreign ||
+            (reading.foreign == bestReading.foreign && reading.score > bestReading.score)) {
+            best = encoding;
+            bestReading = reading;
+        }
     }
-    return Chosen(std::move(best));
+    return best;
 }
 
-// The code page whose reading looks most like Russian.
-std::optional<DecodedText> DecodeCodePage(std::string_view bytes)
+// The code page whose reading of the text's beginning looks most like Russian.
+std::optional<Encoding> DetectCodePage(std::string_view bytes)
 {
     const std::string_view beginning = bytes.substr(0, kMostBytesToCompare);
+    struct Candidate
+    {
+        Encoding encoding;
+        RussianReading reading;
+    };
     std::vector<Candidate> plausible;
     for (const Encoding encoding : kCodePages) {
-        std::optional<std::string> utf8 = Decode(beginning, encoding);
+        const std::optional<std::string> utf8 =
+            DecodeWhole(beginning, encoding, StreamDecoder::Checks::AnyCharacter);
         if (!utf8)
             continue;
         const RussianReading reading = ReadAsRussian(*utf8);
         if (IsPlausibleRussian(reading))
-            plausible.push_back(Candidate{encoding, std::move(*utf8), reading});
+            plausible.push_back(Candidate{encoding, reading});
     }
     if (plausible.empty())
         return std::nullopt;
@@ -144,32 +168,56 @@ std::optional<DecodedText> DecodeCodePage(std::string_view bytes)
         if (guessed != tied)
             chosen = guessed;
     }
-    if (beginning.size() == bytes.size())
-        return DecodedText{chosen->encoding, false, std::move(chosen->utf8)};
-    // The rest of the file must be text in the chosen code page too.
-    std::optional<std::string> utf8 = Decode(bytes, chosen->encoding);
-    if (!utf8 || HoldsControlCharacters(*utf8))
-        return std::nullopt;
-    return DecodedText{chosen->encoding, false, std::move(*utf8)};
+    return chosen->encoding;
+}
+
+// The beginning without the end of a UTF-8 character it cuts off.
+std::string_view WholeUtf8Characters(std::string_view bytes)
+{
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0U) == 0x80U)
+            continue;
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
+    }
+    return bytes;
 }
 
 } // namespace
 
+std::string_view ByteOrderMarkOf(Encoding encoding)
+{
+    return MarkOf(encoding);
+}
+
+std::optional<DetectedEncoding> DetectEncoding(std::string_view beginning, bool whole)
+{
+    if (const std::optional<Encoding> marked = MarkedEncoding(beginning))
+        return DetectedEncoding{*marked, true};
+    const std::string_view text =
+        WithoutDosEndMark(whole ? beginning : WholeUtf8Characters(beginning));
+    if (IsWellFormedUtf8(text) && !HoldsControlCharacters(text))
+        return DetectedEncoding{Encoding::Utf8, false};
+    if (const std::optional<Encoding> utf16 = DetectUnmarkedUtf16(beginning, whole))
+        return DetectedEncoding{*utf16, false};
+    if (const std::optional<Encoding> codePage = DetectCodePage(WithoutDosEndMark(beginning)))
+        return DetectedEncoding{*codePage, false};
+    return std::nullopt;
+}
+
 std::optional<DecodedText> DecodeDetected(std::string_view bytes)
 {
-    if (const std::optional<Encoding> marked = MarkedEncoding(bytes)) {
-        std::optional<std::string> utf8 =
-            DecodeAs(*marked == Encoding::Utf8 ? WithoutDosEndMark(bytes) : bytes, *marked);
-        if (!utf8 || HoldsControlCharacters(*utf8))
-            return std::nullopt;
-        return DecodedText{*marked, true, std::move(*utf8)};
-    }
-    const std::string_view text = WithoutDosEndMark(bytes);
-    if (IsWellFormedUtf8(text) && !HoldsControlCharacters(text))
-        return DecodedText{Encoding::Utf8, false, std::string(text)};
-    if (std::optional<DecodedText> utf16 = DecodeUnmarkedUtf16(bytes))
-        return utf16;
-    return DecodeCodePage(text);
+    const std::optional<DetectedEncoding> detected = DetectEncoding(bytes, true);
+    if (!detected)
+        return std::nullopt;
+    if (detected->byteOrderMark)
+        bytes.remove_prefix(MarkOf(detected->encoding).size());
+    std::optional<std::string> utf8 =
+        DecodeWhole(bytes, detected->encoding, StreamDecoder::Checks::TextOnly);
+    if (!utf8)
+        return std::nullopt;
+    return DecodedText{detected->encoding, detected->byteOrderMark, std::move(*utf8)};
 }
 
 std::optional<std::string> DecodeAs(std::string_view bytes, Encoding encoding)
@@ -177,7 +225,7 @@ std::optional<std::string> DecodeAs(std::string_view bytes, Encoding encoding)
     const std::string_view mark = MarkOf(encoding);
     if (!mark.empty() && bytes.starts_with(mark))
         bytes.remove_prefix(mark.size());
-    return Decode(bytes, encoding);
+    return DecodeWhole(bytes, encoding, StreamDecoder::Checks::AnyCharacter);
 }
 
 } // namespace encodings

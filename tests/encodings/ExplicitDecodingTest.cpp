@@ -116,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExplicitCase{"Utf16OddLength", Encoding::Utf16Le, std::string("A\0B", 3), std::nullopt},
         ExplicitCase{"Utf16LoneSurrogate", Encoding::Utf16Be, std::string("\xD8\x00\x00\x41", 4),
                      std::nullopt},
-        // 0x98 is the one byte windows-1251 leaves undefined.
-        ExplicitCase{"Windows1251UndefinedByte", Encoding::Windows1251, "abc\x98", std::nullopt},
+        // 0x98, which Microsoft's table leaves undefined, is U+0098 as in the window.
+        ExplicitCase{"Windows1251ByteWithoutACharacter", Encoding::Windows1251, "abc\x98",
+                     "abc\xC2\x98"},
         ExplicitCase{"Utf8Overlong", Encoding::Utf8, "\xC0\xAF", std::nullopt},
         ExplicitCase{"Utf8OverlongThreeBytes", Encoding::Utf8, "\xE0\x80\xAF", std::nullopt},
         ExplicitCase{"Utf8Surrogate", Encoding::Utf8, "\xED\xA0\x80", std::nullopt},

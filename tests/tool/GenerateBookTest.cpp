@@ -7,6 +7,7 @@
 
 #include "CommandError.h"
 #include "Commands.h"
+#include "SourceDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,60 @@ const BookCase kBookCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Generation, testing::ValuesIn(kBookCases),
                          [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+// A decoded source read in small parts: a UTF-16 surrogate pair and a CR LF
+// cut apart by the reads come out whole, read by the same rules as UTF-8.
+TEST(GenerateBook, DecodesASourceCutAnywhereByItsReads)
+{
+    // "Ёж\r\nx\r" and "ж" in UTF-16LE.
+    const std::string utf16("\xFF\xFE\x01\x04\x36\x04\x0D\x00\x0A\x00x\x00\x0D\x00\x36\x04", 16);
+    // The same, then "😀" (a surrogate pair) on line 3 after "ab".
+    const std::string astral = utf16 + std::string("\x0A\x00"
+                                                   "a\x00"
+                                                   "b\x00"
+                                                   "\x3D\xD8\x00\xDE",
+                                                   10);
+    for (const std::size_t readLength :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{1} << 20}) {
+        for (const auto &from :
+             {cli::InputEncoding{encodings::Encoding::Utf16Le}, cli::InputEncoding{}}) {
+            ChoppedSource chopped(utf16, readLength);
+            cli::DecodedSource source(chopped, from);
+            RecordedOutput output;
+            cli::GenerateBook(Request(false), source, output);
+            EXPECT_EQ(output.text, Book("T", "A", "\xA8\xE6<BR>\r\nx<BR>\r\n\xE6"))
+                << "reads of " << readLength;
+
+            ChoppedSource choppedAstral(astral, readLength);
+            cli::DecodedSource astralSource(choppedAstral, from);
+            try {
+                cli::GenerateBook(Request(false), astralSource, output);
+                ADD_FAILURE() << "no error for reads of " << readLength;
+            } catch (const cli::CommandError &error) {
+                EXPECT_NE(std::string(error.what()).find("U+1F600 at line 4, column 3"),
+                          std::string::npos)
+                    << error.what() << " for reads of " << readLength;
+            }
+        }
+    }
+}
+
+// Reads smaller than the longest character's UTF-8 still get every byte,
+// in order.
+TEST(DecodedSource, FillsReadsOfAnySize)
+{
+    // "Ё€" and "😀" in UTF-16BE: two, three and four bytes of UTF-8.
+    const std::string utf16("\x04\x01\x20\xAC\xD8\x3D\xDE\x00", 8);
+    for (const std::size_t capacity : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        ChoppedSource chopped(utf16, 3);
+        cli::DecodedSource source(chopped, cli::InputEncoding{encodings::Encoding::Utf16Be});
+        std::string utf8;
+        char buffer[3];
+        while (const std::size_t count = source.read(buffer, capacity))
+            utf8.append(buffer, count);
+        EXPECT_EQ(utf8, "\xD0\x81\xE2\x82\xAC\xF0\x9F\x98\x80") << "reads of " << capacity;
+    }
+}
 
 TEST(GenerateBook, WritesABookOfManySlicesInPieces)
 {

@@ -309,6 +309,38 @@ TEST(Generation, ReportsAStandardOutputThatIsFull)
     EXPECT_NE(run.err.find("cannot write to standard output"), std::string::npos) << run.err;
 }
 
+// An error the file system reports only when standard output is closed
+// (NFS writing behind, a disk that fails late): the bytes seemed written,
+// but the command must not end with success.
+struct LateErrorCase
+{
+    const char *name;
+    std::vector<std::string> arguments;
+};
+
+class LateWriteError : public testing::TestWithParam<LateErrorCase>
+{
+};
+
+TEST_P(LateWriteError, EndsWithStatusOne)
+{
+    const ToolRun run =
+        tooltest::RunToolWithPreload(GetParam().arguments, "text\n", LEAFSMITH_FAILING_CLOSE);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write to standard output: Input/output error"),
+              std::string::npos)
+        << run.err;
+}
+
+const LateErrorCase kLateErrorCases[] = {
+    {"Generate", Generate("T", "A")},
+    {"Tag", {"tag", "br"}},
+    {"Version", {"--version"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LateWriteError, testing::ValuesIn(kLateErrorCases),
+                         [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
 // A disk that fills up while the book is written: the write fails, the old
 // book stays and the temporary file goes.
 TEST_F(GenerateCommand, KeepsTheOldBookWhenTheDiskFills)

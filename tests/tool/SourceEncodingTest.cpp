@@ -7,8 +7,11 @@
 #include "EncodingSamples.h"
 #include "ToolProcess.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -130,8 +133,115 @@ TEST(SourceEncoding, NamesAreTakenInAnyCaseAndByTheirOtherNames)
     }
 }
 
-// Each failure leaves nothing on standard output: the source is decoded
-// before the book begins.
+// 0x98, which Microsoft's table leaves without a character, is U+0098 both
+// ways, as the window reads and saves it: a book saved with it converts.
+TEST(SourceEncoding, Windows1251ByteWithoutACharacterPassesThrough)
+{
+    const ToolRun run = RunTool(Generate({"--from", "windows-1251"}), kCp1251Heading + "\x98\r\n");
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kHeader + "T<BR><BR>\r\nA<BR><BR>\r\n" + kCp1251Heading + "\x98<BR>\r\n");
+}
+
+// A source longer than the beginning "auto" looks at: the encoding found
+// there holds for the rest, which must be text in it. A fault past the
+// beginning names its byte offset; the book written with --output is not
+// left behind, and an old one stays.
+class LongSource : public testing::Test
+{
+protected:
+    QTemporaryDir m_folder;
+
+    std::string path(const char *name) const
+    {
+        return tooltest::Utf8(m_folder.filePath(QString::fromUtf8(name)));
+    }
+};
+
+struct LateFault
+{
+    const char *name;
+    std::string line; // repeated past 64 KiB
+    std::string fault;
+    // What the message says, before the fault's byte offset or, for UTF-8
+    // that is not well-formed, its line and column, as the converter gives
+    // them.
+    std::string told;
+    bool byLine = false;
+};
+
+class LateFaults : public LongSource, public testing::WithParamInterface<LateFault>
+{
+};
+
+TEST_P(LateFaults, AreNamedByPlaceAndLeaveNoOutputFile)
+{
+    std::string source;
+    while (source.size() < (std::size_t{200} << 10))
+        source += GetParam().line;
+    const std::size_t offset = source.size();
+    const auto lines = std::size_t(std::count(source.begin(), source.end(), '\n'));
+    source += GetParam().fault + GetParam().line;
+    tooltest::WriteBytes(QString::fromStdString(path("chapter")), source);
+    tooltest::WriteBytes(QString::fromStdString(path("book")), "previous");
+
+    const ToolRun run =
+        RunTool(Generate({"--from", "auto", "--input", path("chapter"), "--output", path("book")}));
+
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string place = GetParam().byLine ? "line " + std::to_string(lines + 1) + ", column 1"
+                                                : std::to_string(offset);
+    EXPECT_NE(run.err.find(GetParam().told + place), std::string::npos) << run.err;
+    EXPECT_EQ(tooltest::ReadBytes(QString::fromStdString(path("book"))), "previous");
+    EXPECT_EQ(tooltest::FolderEntries(m_folder.path()),
+              (QStringList{QStringLiteral("book"), QStringLiteral("chapter")}));
+}
+
+// "Глава x" in UTF-8.
+const std::string kUtf8Line = "\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 x\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateFaults,
+    testing::Values(
+        // A UTF-8 chapter with one windows-1251 letter far into it is not
+        // taken for windows-1251 as a whole: it is UTF-8 with a fault.
+        LateFault{"Utf8ThenAnInvalidByte", kUtf8Line, "\xC3",
+                  "the input is not valid UTF-8: byte 0xC3 at ", true},
+        LateFault{"Utf8ThenAControlByte", kUtf8Line, "\x01",
+                  "input is not UTF-8 text, the encoding its beginning reads in: a control "
+                  "character at byte offset "},
+        LateFault{"Utf8ThenAC1Control", kUtf8Line, "\xC2\x85",
+                  "input is not UTF-8 text, the encoding its beginning reads in: a control "
+                  "character at byte offset "},
+        LateFault{"Utf8ThenCtrlZInside", kUtf8Line, "\x1A",
+                  "input is not UTF-8 text, the encoding its beginning reads in: a control "
+                  "character at byte offset "},
+        LateFault{"Koi8RThenAControlByte", kKoi8RHeading + "\r\n", std::string(1, '\0'),
+                  "input is not KOI8-R text, the encoding its beginning reads in: a control "
+                  "character at byte offset "}),
+    [](const auto &row) { return std::string(row.param.name); });
+
+// Ctrl+Z bytes that end a long UTF-8 chapter, even in parts of their own,
+// are its DOS end mark.
+TEST_F(LongSource, DropsTheDosEndMarkOfALongUtf8Source)
+{
+    std::string source;
+    std::string body;
+    while (source.size() < (std::size_t{300} << 10)) {
+        source += kUtf8Line;
+        body += "\xC3\xEB\xE0\xE2\xE0 x<BR>\r\n";
+    }
+    tooltest::WriteBytes(QString::fromStdString(path("chapter")),
+                         source + std::string(std::size_t{200} << 10, '\x1A'));
+
+    const ToolRun run = RunTool(Generate({"--from", "auto", "--input", path("chapter")}));
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out == kHeader + "T<BR><BR>\r\nA<BR><BR>\r\n" + body);
+}
+
+// Each failure in the source's first slice leaves nothing on standard
+// output: the first slice is decoded before the book begins.
 struct RefusedSource
 {
     const char *name;
@@ -172,18 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   kKoi8RHeading + "\x1A" + kKoi8RHeading,
                                   1,
                                   "none of"},
-                    // 0x98 is the one byte windows-1251 gives no character.
-                    RefusedSource{"Windows1251WithoutACharacter",
-                                  {"--from", "windows-1251"},
-                                  kCp1251Heading + "\x98",
-                                  1,
-                                  "input is not windows-1251 text"},
                     RefusedSource{"Utf16LoneSurrogate",
                                   {"--from", "utf-16le"},
-                                  std::string("\x1F\x04\x00\xD8", 4),
+                                  std::string("\x1F\x04\x00\xDC", 4),
                                   1,
-                                  "input is not UTF-16LE text"},
-                    RefusedSource{"Utf16OddLength", {"--from", "utf-16be"}, "\x04", 1, "UTF-16BE"},
+                                  "input is not UTF-16LE text: no character at byte offset 2"},
+                    RefusedSource{"Utf16OddLength",
+                                  {"--from", "utf-16be"},
+                                  "\xFE\xFF\x04\x1F\x04",
+                                  1,
+                                  "UTF-16BE text: it ends inside a character at byte offset 4"},
                     // A byte order mark alone is nothing to process, whichever its encoding.
                     RefusedSource{
                         "Utf16MarkAlone", {"--from", "auto"}, "\xFF\xFE", 1, "\xD0\x9E\xD0\xB9! "},

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -137,6 +138,19 @@ ToolRun RunToolWithFileSizeLimit(const std::vector<std::string> &arguments, std:
                                             std::to_string(bytes / 512), LEAFSMITH_MARKUP_TOOL};
     shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
     return RunProgram("/bin/sh", std::move(shellArguments), input);
+}
+
+ToolRun RunToolWithPreload(const std::vector<std::string> &arguments, std::string_view input,
+                           const std::string &library)
+{
+    // Under AddressSanitizer its runtime must otherwise come first of all.
+    const char *sanitizer = std::getenv("ASAN_OPTIONS");
+    std::string sanitizerOptions = sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "";
+    sanitizerOptions += "verify_asan_link_order=0";
+    std::vector<std::string> envArguments{
+        "LD_PRELOAD=" + library, "ASAN_OPTIONS=" + sanitizerOptions, LEAFSMITH_MARKUP_TOOL};
+    envArguments.insert(envArguments.end(), arguments.begin(), arguments.end());
+    return RunProgram("/usr/bin/env", std::move(envArguments), input);
 }
 
 RunningTool::RunningTool(const std::vector<std::string> &arguments)

@@ -36,6 +36,11 @@ ToolRun RunToolWithOutputTo(const std::vector<std::string> &arguments, std::stri
 ToolRun RunToolWithFileSizeLimit(const std::vector<std::string> &arguments, std::string_view input,
                                  std::size_t bytes);
 
+// The program with the shared library `library` loaded ahead of the C
+// library, to make a system call fail where no real device can be made to.
+ToolRun RunToolWithPreload(const std::vector<std::string> &arguments, std::string_view input,
+                           const std::string &library);
+
 // The program running, its standard output a pipe that only this side
 // drains: until it does, the program stops at its first large write.
 class RunningTool

@@ -87,6 +87,9 @@ const FaultCase kFaultCases[] = {
     {"CutBeforeAscii", "\xE2\x82" + kLongAscii, kInvalid + "0xE2 at line 1, column 1"},
     {"Cp1251Text", "\xCF\xF0\xE8\xE2\xE5\xF2", kInvalid + "0xCF at line 1, column 1"},
     {"AfterCyrillicOnLineTwo", "x\r\n\xD0\x9F\xFF", kInvalid + "0xFF at line 2, column 2"},
+    // Every line break counts once, whichever system wrote it.
+    {"AfterLoneCrs", "a\rb\rc\xC3\xA9", "holds U+00E9 at line 3, column 2,"},
+    {"AfterCrLfAndLf", "a\r\n\nb\r\n\xFF", kInvalid + "0xFF at line 4, column 1"},
     {"HanCharacter", "ab\ncd\xE4\xB8\xAD", "the input holds U+4E2D at line 2, column 3, which"},
     {"ColumnsCountCharactersNotBytes", "x\r\n\xD0\x81\xD0\xB6\xE4\xB8\xAD\n",
      "holds U+4E2D at line 2, column 3,"},
@@ -190,18 +193,31 @@ TEST(Utf8ConverterSlices, GiveTheSameBookLineBreaksWhereverTheyAreCut)
     EXPECT_EQ(Convert(text, LineBreaks::Book, std::vector<std::size_t>(text.size(), 1)), whole);
 }
 
+// Book text also ends lines at U+2028 and U+2029; the LF of a CR LF cut
+// apart by the slices still ends no line of its own.
+TEST(Utf8ConverterLineBreaks, EveryKindCountsAsOneLineWhereverTheTextIsCut)
+{
+    const std::string text = "a\xE2\x80\xA8"
+                             "b\xE2\x80\xA9\r\ncd\rx\xE4\xB8\xAD";
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const std::string message = ErrorOf(text, LineBreaks::Book, {cut});
+        EXPECT_NE(message.find("U+4E2D at line 5, column 2,"), std::string::npos)
+            << "cut at " << cut << ": " << message;
+    }
+}
+
 TEST(Utf8ConverterSlices, PlaceAFaultTheSameWherever)
 {
     const std::string text = kMixedText + "\n\xD0\x96\xD0\xB6\xE4\xB8\xAD";
     const std::string whole = ErrorOf(text, LineBreaks::Book);
-    EXPECT_NE(whole.find("U+4E2D at line 5, column 3,"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("U+4E2D at line 6, column 3,"), std::string::npos) << whole;
     for (std::size_t cut = 0; cut <= text.size(); ++cut)
         EXPECT_EQ(ErrorOf(text, LineBreaks::Book, {cut}), whole) << "cut at " << cut;
 
     // A character cut off by the end of the text is placed where it starts.
     const std::string cutOff = kMixedText + "\xE2\x82";
     for (std::size_t cut = 0; cut <= cutOff.size(); ++cut) {
-        EXPECT_EQ(ErrorOf(cutOff, LineBreaks::Book, {cut}), kInvalid + "0xE2 at line 4, column 3")
+        EXPECT_EQ(ErrorOf(cutOff, LineBreaks::Book, {cut}), kInvalid + "0xE2 at line 5, column 2")
             << "cut at " << cut;
     }
 }

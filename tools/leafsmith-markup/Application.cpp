@@ -127,7 +127,10 @@ int RunCommandLine(std::span<const std::string_view> arguments)
     // nothing may escape to std::terminate.
     try {
         const ParsedCommand command = ParseArguments(arguments);
-        return std::visit([](const auto &request) { return Execute(request); }, command);
+        const int status =
+            std::visit([](const auto &request) { return Execute(request); }, command);
+        CloseStandardOutput();
+        return status;
     } catch (const NothingToProcess &error) {
         PrintError(error.what());
         PrintError("\n");

@@ -293,9 +293,11 @@ ParsedCommand MakeExport(ScannedArguments &scanned)
     if (!scanned.output && !request.listChapters)
         return UsageError{"export needs --output, or --chapters to list the chapters found"};
     if (scanned.from) {
-        if (*scanned.from == "utf-8")
+        // Named as generate names them, so that "UTF-8" or "cp1251" works here too.
+        const std::optional<encodings::Encoding> from = encodings::EncodingNamed(*scanned.from);
+        if (from == encodings::Encoding::Utf8)
             request.fromUtf8 = true;
-        else if (*scanned.from == "windows-1251")
+        else if (from == encodings::Encoding::Windows1251)
             request.fromWindows1251 = true;
         else
             return UsageError{"export reads a book --from utf-8 or windows-1251, not " +

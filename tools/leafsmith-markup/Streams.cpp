@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,44 +52,58 @@ void Write(markup::TextView bytes)
 
 } // namespace
 
+FileDescriptor::~FileDescriptor()
+{
+    if (m_owned && m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileDescriptor::FileDescriptor(FileDescriptor &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_owned(std::exchange(other.m_owned, false))
+{}
+
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        FileDescriptor gone(std::move(*this));
+        m_fd = std::exchange(other.m_fd, -1);
+        m_owned = std::exchange(other.m_owned, false);
+    }
+    return *this;
+}
+
 SourceFile::SourceFile(const std::optional<std::string> &path)
 {
     if (path) {
         m_name = '"' + *path + '"';
-        m_fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0)
+        m_fd = FileDescriptor::Owned(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+        if (m_fd.get() < 0)
             fail(SystemWords(errno));
-        m_ownsFd = true;
     } else {
         m_name = "standard input";
-        m_fd = kStandardInput;
+        m_fd = FileDescriptor::Borrowed(kStandardInput);
     }
     struct stat status
     {
     };
-    if (::fstat(m_fd, &status) != 0)
+    if (::fstat(m_fd.get(), &status) != 0)
         fail(SystemWords(errno));
     // A folder opens, but reads nothing.
     if (path && S_ISDIR(status.st_mode))
         fail("file to open is a directory");
     // Pipes and terminals have no size to hold them to.
     if (S_ISREG(status.st_mode)) {
-        const off_t position = ::lseek(m_fd, 0, SEEK_CUR);
+        const off_t position = ::lseek(m_fd.get(), 0, SEEK_CUR);
         m_expected = std::int64_t(status.st_size) - std::int64_t(position < 0 ? 0 : position);
     }
-}
-
-SourceFile::~SourceFile()
-{
-    if (m_ownsFd)
-        ::close(m_fd);
 }
 
 std::size_t SourceFile::read(char *buffer, std::size_t capacity)
 {
     ssize_t count = 0;
     do {
-        count = ::read(m_fd, buffer, capacity);
+        count = ::read(m_fd.get(), buffer, capacity);
     } while (count < 0 && errno == EINTR);
     if (count < 0)
         fail(SystemWords(errno));
@@ -176,6 +191,12 @@ void WriteToStandardOutput(markup::TextView bytes)
 {
     OpenStandardOutput();
     Write(bytes);
+}
+
+void CloseStandardOutput()
+{
+    if (::close(kStandardOutput) != 0 && errno != EBADF)
+        FailStandardOutput(errno);
 }
 
 } // namespace cli

@@ -42,6 +42,31 @@ public:
     virtual void finish() = 0;
 };
 
+// A descriptor that is closed when it goes, so that no path out of a
+// constructor leaks it; standard input, which the program was given, is
+// borrowed and stays open.
+class FileDescriptor
+{
+public:
+    FileDescriptor() = default;
+    static FileDescriptor Owned(int fd) { return FileDescriptor(fd, true); }
+    static FileDescriptor Borrowed(int fd) { return FileDescriptor(fd, false); }
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor &&other) noexcept;
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept;
+
+    int get() const { return m_fd; }
+
+private:
+    FileDescriptor(int fd, bool owned)
+        : m_fd(fd)
+        , m_owned(owned)
+    {}
+
+    int m_fd = -1;
+    bool m_owned = false;
+};
+
 // A file, or standard input without a path, read with read() into the
 // caller's buffer. Mapping a large chapter instead saves the copy out of the
 // page cache, but every page mapped is a change to the page tables, and on a
@@ -53,9 +78,6 @@ class SourceFile : public ByteSource
 public:
     // Throws CommandError when the source cannot be opened.
     explicit SourceFile(const std::optional<std::string> &path);
-    ~SourceFile() override;
-    SourceFile(const SourceFile &) = delete;
-    SourceFile &operator=(const SourceFile &) = delete;
 
     std::size_t read(char *buffer, std::size_t capacity) override;
 
@@ -63,8 +85,7 @@ private:
     [[noreturn]] void fail(const std::string &why) const;
     [[noreturn]] void failCutShort() const;
 
-    int m_fd = -1;
-    bool m_ownsFd = false; // standard input stays open
+    FileDescriptor m_fd;
     std::string m_name;
     // What a regular file still held when it was opened; reading must get
     // all of it.
@@ -104,5 +125,12 @@ std::string ReadWhole(ByteSource &source);
 
 // For the short outputs: help, version, tags. Throws CommandError.
 void WriteToStandardOutput(markup::TextView bytes);
+
+// Closes standard output once the command is done, as coreutils' programs
+// do: a file system that writes behind (NFS, a failing disk) reports an
+// error only here, and a book that did not reach the disk must not end with
+// success. Standard output that was closed from the start is no error.
+// Throws CommandError.
+void CloseStandardOutput();
 
 } // namespace cli

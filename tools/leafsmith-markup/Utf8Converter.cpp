@@ -81,17 +81,17 @@ constexpr bool Holds(std::uint64_t word, unsigned char byte)
 }
 
 // Copies the run of ASCII that needs no more than copying, eight bytes at a
-// time while it lasts: text is mostly ASCII between the line breaks.
-template <bool kCrIsSpecial>
+// time while it lasts: text is mostly ASCII between the line breaks, which
+// stop it because they are counted.
 const unsigned char *CopyPlainAscii(const unsigned char *p, const unsigned char *end, char *&out)
 {
     const auto plain = [](unsigned char byte) {
-        return byte < 0x80 && byte != '\n' && (!kCrIsSpecial || byte != '\r');
+        return byte < 0x80 && byte != '\n' && byte != '\r';
     };
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        if ((word & kHighBits) != 0 || Holds(word, '\n') || (kCrIsSpecial && Holds(word, '\r')))
+        if ((word & kHighBits) != 0 || Holds(word, '\n') || Holds(word, '\r'))
             break;
         std::memcpy(out, &word, sizeof word);
         out += sizeof word;
@@ -176,7 +176,7 @@ char *Utf8Converter::convert(std::string_view slice, char *out)
 void Utf8Converter::finish() const
 {
     if (m_pendingSize > 0)
-        failInvalid(m_pending[0], {m_lineFeedsBefore + 1, m_columnsBefore + 1});
+        failInvalid(m_pending[0], {m_linesBefore + 1, m_columnsBefore + 1});
 }
 
 template <LineBreaks kLineBreaks>
@@ -185,32 +185,39 @@ char *Utf8Converter::convertComplete(const unsigned char *begin, const unsigned 
 {
     constexpr bool kBook = kLineBreaks == LineBreaks::Book;
     const unsigned char *p = begin;
-    const unsigned char *lineStart = nullptr; // after the last LF seen here
-    std::size_t lineFeeds = 0;
+    const unsigned char *lineStart = nullptr; // after the last line break seen here
+    std::size_t lineBreaks = 0;
     // A character that cannot be converted; 0 for one that is not UTF-8.
     const auto fail = [&](char32_t codePoint) {
-        failAt({begin, p, lineStart, lineFeeds}, codePoint);
+        failAt({begin, p, lineStart, lineBreaks}, codePoint);
     };
 
+    // Lines are counted by the one rule of line breaks in either mode, so
+    // that an error's line is the line an editor shows, whatever the system
+    // that wrote the text.
     while (p != end) {
-        p = CopyPlainAscii<kBook>(p, end, out);
+        p = CopyPlainAscii(p, end, out);
         if (p == end)
             break;
         const unsigned char lead = *p;
         if (lead == '\n') {
-            if constexpr (kBook) {
-                const bool afterCr = p != begin ? p[-1] == '\r' : m_afterCr;
+            const bool afterCr = p != begin ? p[-1] == '\r' : m_afterCr;
+            if constexpr (kBook)
                 out = AppendBookLineBreak(afterCr ? U'\r' : 0, U'\n', out);
-            } else {
+            else
                 *out++ = '\n';
-            }
-            ++lineFeeds;
+            if (!afterCr)
+                ++lineBreaks; // the LF of a CR LF ends no second line
             lineStart = ++p;
             continue;
         }
-        if (lead == '\r') { // only in book text
-            out = AppendBookLineBreak(0, U'\r', out);
-            ++p;
+        if (lead == '\r') {
+            if constexpr (kBook)
+                out = AppendBookLineBreak(0, U'\r', out);
+            else
+                *out++ = '\r';
+            ++lineBreaks;
+            lineStart = ++p;
             continue;
         }
 
@@ -242,6 +249,8 @@ char *Utf8Converter::convertComplete(const unsigned char *begin, const unsigned 
             } else if (kBook && IsLineBreak(codePoint)) {
                 // U+2028 and U+2029, which windows-1251 has no byte for.
                 out = AppendBookLineBreak(0, codePoint, out);
+                ++lineBreaks;
+                lineStart = p + 3;
             } else {
                 fail(codePoint);
             }
@@ -263,7 +272,7 @@ char *Utf8Converter::convertComplete(const unsigned char *begin, const unsigned 
         fail(0);
     }
 
-    m_lineFeedsBefore += lineFeeds;
+    m_linesBefore += lineBreaks;
     m_columnsBefore = lineStart != nullptr ? Characters(lineStart, end)
                                            : m_columnsBefore + Characters(begin, end);
     if (end != begin)
@@ -273,12 +282,12 @@ char *Utf8Converter::convertComplete(const unsigned char *begin, const unsigned 
 
 void Utf8Converter::failAt(const Place &place, char32_t codePoint) const
 {
-    // Counted only now: the line feeds of the text so far are known, the
+    // Counted only now: the line breaks of the text so far are known, the
     // characters since the last of them are counted back from here.
     const std::size_t column = place.lineStart != nullptr
                                    ? Characters(place.lineStart, place.at)
                                    : m_columnsBefore + Characters(place.begin, place.at);
-    const Position position{m_lineFeedsBefore + place.lineFeeds + 1, column + 1};
+    const Position position{m_linesBefore + place.lineBreaks + 1, column + 1};
     if (codePoint == 0)
         failInvalid(*place.at, position);
     failUnrepresentable(codePoint, position);

@@ -32,7 +32,9 @@ enum class LineBreaks
 // The first character that is not well-formed UTF-8 (an overlong form, a
 // surrogate, a value beyond U+10FFFF, a cut sequence) or that windows-1251
 // cannot hold throws CommandError, with its line and column (1-based,
-// counted in characters) from the start of the whole text.
+// counted in characters) from the start of the whole text. Every line break
+// of the one rule (CR LF, a lone CR or LF, U+2028, U+2029) ends a line, in
+// either mode.
 class Utf8Converter
 {
 public:
@@ -65,8 +67,8 @@ private:
     {
         const unsigned char *begin; // of the slice
         const unsigned char *at;
-        const unsigned char *lineStart; // after the slice's last LF before `at`, or null
-        std::size_t lineFeeds;          // in the slice before `at`
+        const unsigned char *lineStart; // after the slice's last line break before `at`, or null
+        std::size_t lineBreaks;         // in the slice before `at`
     };
 
     [[noreturn]] void failAt(const Place &place, char32_t codePoint) const;
@@ -82,8 +84,8 @@ private:
     std::size_t m_pendingSize = 0;
 
     // Where the text converted so far ends.
-    std::size_t m_lineFeedsBefore = 0;
-    std::size_t m_columnsBefore = 0; // characters after the last LF
+    std::size_t m_linesBefore = 0;   // line breaks, CR LF counted once
+    std::size_t m_columnsBefore = 0; // characters after the last line break
     bool m_afterCr = false;
 };
 
