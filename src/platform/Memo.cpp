@@ -83,7 +83,7 @@ void Memo::reportChanges(const MemoSelection &before)
     const bool textChanged = std::exchange(m_textChanged, false);
     if (textChanged)
         Q_EMIT this->textChanged();
-    if (m_selection.caret != before.caret || textChanged) {
+    if (m_selection.caret != before.caret) {
         restartBlink();
         Q_EMIT cursorPositionChanged();
     }
@@ -92,6 +92,10 @@ void Memo::reportChanges(const MemoSelection &before)
     if (m_selection.empty() != before.empty())
         Q_EMIT copyAvailable(!m_selection.empty());
     reportHistory();
+    // The scroll bar follows at once, except through a long run of appends,
+    // where the event loop brings it up to date.
+    if (m_scrollRangeDirty && !m_appending)
+        updateScrollRange();
     viewport()->update();
 }
 
@@ -149,7 +153,9 @@ void Memo::append(std::string_view bytes)
 {
     if (bytes.empty())
         return;
+    m_appending = true;
     edited([&] { programEdit(m_buffer.size(), 0, bytes); });
+    m_appending = false;
 }
 
 void Memo::expectLength(std::size_t bytes)

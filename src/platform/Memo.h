@@ -255,6 +255,7 @@ private:
     std::size_t m_lineCount = 1;
     // Set by the buffer's change notices, reported once the edit is done.
     bool m_textChanged = false;
+    bool m_appending = false;
     // Laid out as the view is asked for its geometry.
     mutable MemoLayout m_layout;
     MemoSelection m_selection;

@@ -868,7 +868,9 @@ void MemoTest::viewFollowsEveryEdit()
                 !(reported[caret - 1] == '\r' && reported[caret] == '\n'));
         if (step % 10 == 0) {
             m_otherControl->setFocus();
-            m_memo->verticalScrollBar()->setValue(0);
+            QScrollBar *bar = m_memo->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            bar->setValue(0);
             // Drawn in the same window, so in the same colours.
             Memo fresh(m_window.get());
             fresh.setGeometry(m_memo->geometry());

@@ -178,15 +178,14 @@ void MemoViewTest::wordKeys_data()
     QTest::addColumn<QByteArray>("expectedText");
     const QByteArray text("one two,  three\r\nnext");
     QTest::newRow("Ctrl+Right to the next word") << 0 << int(Qt::Key_Right) << 4 << text;
-    QTest::newRow("Ctrl+Right over a comma and spaces")
-        << 4 << int(Qt::Key_Right) << 10 << text;
+    QTest::newRow("Ctrl+Right over a comma and spaces") << 4 << int(Qt::Key_Right) << 10 << text;
     QTest::newRow("Ctrl+Right to the line's end") << 11 << int(Qt::Key_Right) << 15 << text;
     QTest::newRow("Ctrl+Right over the line break") << 15 << int(Qt::Key_Right) << 17 << text;
     QTest::newRow("Ctrl+Left to the word's start") << 12 << int(Qt::Key_Left) << 10 << text;
     QTest::newRow("Ctrl+Left to the word before") << 10 << int(Qt::Key_Left) << 4 << text;
     QTest::newRow("Ctrl+Left over the line break") << 17 << int(Qt::Key_Left) << 15 << text;
-    QTest::newRow("Ctrl+Backspace") << 10 << int(Qt::Key_Backspace) << 4
-                                    << QByteArray("one three\r\nnext");
+    QTest::newRow("Ctrl+Backspace")
+        << 10 << int(Qt::Key_Backspace) << 4 << QByteArray("one three\r\nnext");
     QTest::newRow("Ctrl+Delete") << 4 << int(Qt::Key_Delete) << 4
                                  << QByteArray("one three\r\nnext");
 }
@@ -331,8 +330,7 @@ void MemoViewTest::inputMethodShowsPreeditThenCommitsTypedText()
     QCOMPARE(Bytes(m_memo->text()), QByteArray("a?zb\r\ncd"));
     QCOMPARE(m_memo->caretPosition(), 3);
     QCOMPARE(m_memo->cursorRect().left(), m_memo->characterRect(3).left());
-    QCOMPARE(m_memo->inputMethodQuery(Qt::ImSurroundingText).toString(),
-             QStringLiteral("a?zb"));
+    QCOMPARE(m_memo->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("a?zb"));
     QCOMPARE(m_memo->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
     m_memo->undo();
     QCOMPARE(Bytes(m_memo->text()), QByteArray("ab\r\ncd"));
@@ -365,7 +363,10 @@ void MemoViewTest::dragWithinMovesTheSelection()
     QWidget *viewport = m_memo->viewport();
     // While the drag runs, the drop lands behind "gamma".
     bool dropped = false;
-    QTimer::singleShot(100, this, [&] {
+    QTimer drop;
+    drop.setSingleShot(true);
+    drop.start(100);
+    connect(&drop, &QTimer::timeout, this, [&] {
         const QPoint end = InFrontOf(*m_memo, 16) + QPoint(20, 0);
         QTest::mouseMove(viewport, end);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
@@ -387,10 +388,15 @@ void MemoViewTest::contextMenuHasQtsEntriesInOrder()
 {
     m_memo->setText("abc");
     const QStringList entries = UseContextMenu(m_memo, QStringLiteral("select-all"));
-    const QStringList expected = {
-        QStringLiteral("edit-undo"),  QStringLiteral("edit-redo"),   QString(),
-        QStringLiteral("edit-cut"),   QStringLiteral("edit-copy"),   QStringLiteral("edit-paste"),
-        QStringLiteral("edit-delete"), QString(),                     QStringLiteral("select-all")};
+    const QStringList expected = {QStringLiteral("edit-undo"),
+                                  QStringLiteral("edit-redo"),
+                                  QString(),
+                                  QStringLiteral("edit-cut"),
+                                  QStringLiteral("edit-copy"),
+                                  QStringLiteral("edit-paste"),
+                                  QStringLiteral("edit-delete"),
+                                  QString(),
+                                  QStringLiteral("select-all")};
     QCOMPARE(entries, expected);
     QCOMPARE(m_memo->selLength(), 3);
     // Delete from the menu removes the selection, one step back.
@@ -410,9 +416,9 @@ void MemoViewTest::selectionIsHighlightedOnlyWhileFocused()
     m_otherControl->setFocus();
     QTRY_VERIFY(m_otherControl->hasFocus());
     const QImage unfocused = m_memo->viewport()->grab().toImage();
-    QCOMPARE(CountPixels(unfocused,
-                         m_memo->palette().color(QPalette::Inactive, QPalette::Highlight)),
-             0);
+    QCOMPARE(
+        CountPixels(unfocused, m_memo->palette().color(QPalette::Inactive, QPalette::Highlight)),
+        0);
     QCOMPARE(CountPixels(unfocused, highlight), 0);
     QCOMPARE(m_memo->selStart(), 2);
     QCOMPARE(m_memo->selLength(), 18);
