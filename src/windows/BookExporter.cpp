@@ -65,6 +65,8 @@ QString ProposedName(const QString &folder, const std::string &title, Format for
     return QDir(folder).filePath(name + extension);
 }
 
+} // namespace
+
 BookExporter::BookExporter(QWidget *window, platform::Memo *memo, const PreviewDocument &pictures)
     : QObject(window)
     , m_window(window)
