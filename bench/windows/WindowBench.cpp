@@ -166,7 +166,8 @@ double ToolCpuMs(const QString &utf8Chapter, const std::string &title, const std
 QByteArray Utf8Of(const std::string &windows1251)
 {
     QStringDecoder decode("windows-1251");
-    return decode(QByteArrayView(windows1251.data(), qsizetype(windows1251.size()))).toUtf8();
+    const QString text = decode(QByteArrayView(windows1251.data(), qsizetype(windows1251.size())));
+    return text.toUtf8();
 }
 
 // Runs the event loop until Generate's run has ended, one pass at a time, so
