@@ -30,9 +30,10 @@ std::size_t BodyLength(TextView source)
     return source.size() + kBreakTag.size() * CountCrs(source);
 }
 
+} // namespace
+
 // Copies the source in runs that end just before each CR, so the bulk of the
-// work is memchr and memcpy rather than a test per byte. The caller has
-// reserved room for the whole body.
+// work is memchr and memcpy rather than a test per byte.
 void AppendBody(Text &out, TextView source)
 {
     const char *runStart = source.data();
@@ -52,8 +53,6 @@ void AppendBody(Text &out, TextView source)
     }
     out.append(runStart, static_cast<std::size_t>(end - runStart));
 }
-
-} // namespace
 
 Text ComposeBody(TextView source)
 {

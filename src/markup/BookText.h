@@ -33,6 +33,9 @@ inline constexpr std::size_t kFixedBookBytes =
 
 // The body: the source with "<BR>" put before each of its CRs.
 Text ComposeBody(TextView source);
+// Appends the body the source makes to `out`: the source's bytes as they
+// are, but for a break tag in front of every CR.
+void AppendBody(Text &out, TextView source);
 
 // The whole book text that Generate leaves in the output, computed at once:
 // title line, author line, body. One allocation, linear in the input.

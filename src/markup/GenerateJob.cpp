@@ -129,21 +129,13 @@ RunOutcome GenerateJob::copyUntil(Deadline &deadline, bool &ended)
     return RunOutcome::Finished;
 }
 
-// The source's bytes as they are, but for a break tag in front of every CR.
+// The body of a stretch of the source, made aside and appended at once: the
+// output takes one edit per stretch rather than two per line.
 void GenerateJob::appendBody(TextView bytes)
 {
-    while (!bytes.empty()) {
-        const std::size_t cr = bytes.find(kCr);
-        if (cr == TextView::npos) {
-            m_controls.output.append(bytes);
-            return;
-        }
-        if (cr > 0) {
-            m_controls.output.append(bytes.substr(0, cr));
-        }
-        m_controls.output.append(kBreakThenCrText);
-        bytes.remove_prefix(cr + 1);
-    }
+    m_stretch.clear();
+    AppendBody(m_stretch, bytes);
+    m_controls.output.append(m_stretch);
 }
 
 // Whatever went wrong, the user sees the one message; an empty source is the

@@ -73,6 +73,9 @@ private:
     // long run linear and the view valid.
     TextView m_source;
     std::uint64_t m_sourceRevision = 0;
+    // The body of the stretch being copied, its room kept from one to the
+    // next.
+    Text m_stretch;
 };
 
 } // namespace markup

@@ -115,9 +115,9 @@ void Memo::setText(std::string_view bytes)
         return;
     edited([&] {
         if (m_history.inProgramEdit()) {
-            m_history.programReplaceAll(std::string(bytes));
+            m_history.programReplaceAll(text::TextBuffer::WithRoomToEdit(bytes));
         } else {
-            m_buffer.exchange(std::string(bytes));
+            m_buffer.exchange(text::TextBuffer::WithRoomToEdit(bytes));
             m_history.clear();
         }
         m_selection = {};

@@ -23,6 +23,14 @@ std::size_t GapFor(std::size_t textSize)
 
 } // namespace
 
+std::string GapBytes::WithRoomToEdit(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() + GapFor(bytes.size()));
+    text.append(bytes);
+    return text;
+}
+
 std::array<std::string_view, 2> GapBytes::pieces(std::size_t offset, std::size_t length) const
 {
     const char *data = buffer_.data();

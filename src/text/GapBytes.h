@@ -21,6 +21,10 @@ namespace text {
 class GapBytes
 {
 public:
+    // The bytes, with the room behind them that a gap opens with: a text
+    // given whole in such a string takes its first edits without a move.
+    static std::string WithRoomToEdit(std::string_view bytes);
+
     std::size_t size() const { return buffer_.size() - gapLength_; }
     char at(std::size_t offset) const
     {

@@ -88,6 +88,13 @@ public:
     // gives back the old text's bytes, without copying either. Listeners hear
     // one change of the whole text.
     std::string exchange(std::string bytes);
+    // A copy of the bytes to hand to exchange(), with room behind them for
+    // the first edits: the first key typed into a long text given whole then
+    // moves no byte of it.
+    static std::string WithRoomToEdit(std::string_view bytes)
+    {
+        return GapBytes::WithRoomToEdit(bytes);
+    }
     // The same exchange in place: afterwards the text is what bytes held and
     // bytes hold the old text. When it throws (out of memory), both are as
     // they were, which a by-value argument cannot promise.

@@ -206,3 +206,17 @@ TEST(TextBuffer, ExchangeHandsTheBytesOverWithoutACopy)
 }
 
 } // namespace
+
+// A long text given whole takes the first key typed into it where it lies:
+// moving a book of tens of megabytes into fresh memory is felt.
+TEST(TextBufferRoom, AWholeTextWithRoomTakesItsFirstKeysInPlace)
+{
+    std::string text = text::TextBuffer::WithRoomToEdit(std::string(1 << 20, 'a'));
+    const char *storage = text.data();
+    text::TextBuffer buffer;
+    buffer.exchange(std::move(text));
+    buffer.insert(0, "x");
+    buffer.insert(1, "y");
+    EXPECT_EQ(buffer.pieces(0, 2)[0].data(), storage);
+    EXPECT_EQ(buffer.copy(0, 3), "xya");
+}

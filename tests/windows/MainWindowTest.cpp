@@ -254,7 +254,7 @@ void MainWindowTest::generateStartedDuringARunReplacesThatRun()
     showAndWait(window);
     // Long enough that the run handles input several times on its way.
     std::string source;
-    for (int line = 0; line < 40000; ++line) {
+    for (int line = 0; line < kRunLines; ++line) {
         source += "a line of the book body\r\n";
     }
     window.Edit1.setText("first");
@@ -277,7 +277,7 @@ void MainWindowTest::closingTheWindowDuringARunEndsIt()
     showAndWait(window);
     windows.aboutBox().Show();
     std::string source;
-    for (int line = 0; line < 40000; ++line) {
+    for (int line = 0; line < kRunLines; ++line) {
         source += "a line of the book body\r\n";
     }
     window.Memo1.setText(source);

@@ -43,7 +43,7 @@ std::string Cp1251(const char *utf8)
 
 namespace {
 
-constexpr int kLongestRunMs = 60'000;
+constexpr int kLongestRunMs = 300'000;
 
 } // namespace
 

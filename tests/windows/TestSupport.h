@@ -64,8 +64,12 @@ std::string Cp1251(const char *utf8);
 
 class TForm1;
 
+// Lines of 25 bytes enough that a run of Generate takes several slices of
+// its pass, with the window handling input between them, on any machine.
+inline constexpr int kRunLines = 2'560'000;
+
 // Generate as the user runs it: a click, then the run goes on from the event
-// loop. These wait for it, for at most a minute.
+// loop. These wait for it, for at most five minutes.
 void ClickGenerate(TForm1 &window);
 void WaitForGenerate(TForm1 &window);
 // Waits until the run going on has copied part of the source, not all of it.

@@ -25,7 +25,7 @@ namespace {
 std::string LongSource()
 {
     std::string source;
-    for (int line = 0; line < 40000; ++line) {
+    for (int line = 0; line < kRunLines; ++line) {
         source += "a line of the book body\r\n";
     }
     return source;
