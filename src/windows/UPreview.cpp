@@ -145,6 +145,9 @@ void TForm4::sourceChanged(std::size_t position, std::size_t removed, std::size_
         m_lastEditInside.start();
     } else if (added > 0) {
         m_lastGrowth.start();
+        if (isVisible() && !m_readOn.isActive()) {
+            m_readOn.start(0, this);
+        }
     }
 }
 
