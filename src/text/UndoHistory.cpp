@@ -166,26 +166,7 @@ std::optional<TextChange> UndoHistory::undo()
         groupOpen_ = false;
         return TextChange{0, before, buffer_.size()};
     }
-    MakeRoomForOne(redo_);
-    redo_.push_back(std::move(undo_.back()));
-    undo_.pop_back();
-    Step &step = redo_.back();
-    try {
-        if (step.wholeText) {
-            buffer_.swapText(step.otherText);
-        } else {
-            buffer_.replace(step.offset, step.inserted.size(), step.removed);
-        }
-    } catch (...) {
-        undo_.push_back(std::move(redo_.back()));
-        redo_.pop_back();
-        throw;
-    }
-    groupOpen_ = false;
-    if (step.wholeText) {
-        return TextChange{0, before, buffer_.size()};
-    }
-    return TextChange{step.offset, step.inserted.size(), step.removed.size()};
+    return replay(undo_, redo_, true);
 }
 
 std::optional<TextChange> UndoHistory::redo()
@@ -193,27 +174,34 @@ std::optional<TextChange> UndoHistory::redo()
     if (!canRedo()) {
         return std::nullopt;
     }
+    return replay(redo_, undo_, false);
+}
+
+TextChange UndoHistory::replay(std::vector<Step> &from, std::vector<Step> &to, bool backwards)
+{
     const std::size_t before = buffer_.size();
-    MakeRoomForOne(undo_);
-    undo_.push_back(std::move(redo_.back()));
-    redo_.pop_back();
-    Step &step = undo_.back();
+    MakeRoomForOne(to);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    Step &step = to.back();
+    const std::string &gone = backwards ? step.inserted : step.removed;
+    const std::string &back = backwards ? step.removed : step.inserted;
     try {
         if (step.wholeText) {
             buffer_.swapText(step.otherText);
         } else {
-            buffer_.replace(step.offset, step.removed.size(), step.inserted);
+            buffer_.replace(step.offset, gone.size(), back);
         }
     } catch (...) {
-        redo_.push_back(std::move(undo_.back()));
-        undo_.pop_back();
+        from.push_back(std::move(to.back()));
+        to.pop_back();
         throw;
     }
     groupOpen_ = false;
     if (step.wholeText) {
         return TextChange{0, before, buffer_.size()};
     }
-    return TextChange{step.offset, step.removed.size(), step.inserted.size()};
+    return TextChange{step.offset, gone.size(), back.size()};
 }
 
 void UndoHistory::clear()

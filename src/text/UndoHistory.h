@@ -100,6 +100,10 @@ private:
     bool continuesDeleting(std::size_t offset, std::size_t removed, std::string_view inserted,
                            EditKind kind) const;
     void checkRange(std::size_t offset, std::size_t removed) const;
+    // Moves the last step of `from` to `to` and edits the buffer by it,
+    // backwards (undo) or forwards (redo); the step goes back should the edit
+    // fail.
+    TextChange replay(std::vector<Step> &from, std::vector<Step> &to, bool backwards);
 
     TextBuffer &buffer_;
     std::vector<Step> undo_;
