@@ -614,12 +614,12 @@ private:
     {
         TForm1 &main = m_windows.main();
         std::string source;
-        const int lines = uniform(10000, 40000);
+        const int lines = uniform(200000, 500000);
         for (int line = 0; line < lines; ++line) {
             source += "\xCA\xED\xE8\xE3\xE0 line of the body\r\n";
         }
         const int nested = uniform(1, 4);
-        const int quietPasses = uniform(1, 4);
+        const int quietPasses = uniform(1, 3);
         note(QStringLiteral("Generate on %1 bytes with %2 actions during the run after %3 passes")
                  .arg(source.size())
                  .arg(nested)
