@@ -233,7 +233,10 @@ TextChange UndoHistory::programEdit(std::size_t offset, std::size_t removed,
         buffer_.replace(offset, removed, inserted);
         return change;
     }
-    if (offset == 0 && removed == buffer_.size()) {
+    // A whole text replaced is taken as it is. An empty one is not: the
+    // program may have made room in the buffer for what it is about to
+    // append, and a new string would drop that room.
+    if (offset == 0 && removed == buffer_.size() && removed > 0) {
         TextBuffer::DetachedText text{std::string(inserted)};
         buffer_.swapText(text);
         textBeforeProgram_ = std::move(text);

@@ -5,6 +5,7 @@
 #include "LineModel.h"
 
 #include "TextBuffer.h"
+#include "UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -219,4 +220,25 @@ TEST(TextBufferRoom, AWholeTextWithRoomTakesItsFirstKeysInPlace)
     buffer.insert(1, "y");
     EXPECT_EQ(buffer.pieces(0, 2)[0].data(), storage);
     EXPECT_EQ(buffer.copy(0, 3), "xya");
+}
+
+// Generate makes room for the whole book, then appends it as the program's
+// edit: the first append into an empty text must keep that room, or every
+// later one moves the book again.
+TEST(TextBufferRoom, AProgramEditIntoAnEmptyTextKeepsTheRoomMade)
+{
+    text::TextBuffer buffer;
+    text::UndoHistory history(buffer);
+    buffer.reserve(1 << 20);
+    history.beginProgramEdit();
+    history.programEdit(0, 0, "header\r\n");
+    const char *storage = buffer.pieces(0, 1)[0].data();
+    for (int i = 0; i < 1000; ++i) {
+        history.programEdit(buffer.size(), 0, std::string(512, 'a'));
+    }
+    history.endProgramEdit(text::ProgramStep::UndoAndRedo);
+    EXPECT_EQ(buffer.pieces(0, 1)[0].data(), storage);
+    EXPECT_EQ(buffer.size(), 8u + 512u * 1000u);
+    history.undo();
+    EXPECT_TRUE(buffer.empty());
 }
