@@ -271,7 +271,7 @@ void RunHistory(FuzzedDataProvider &data)
             if (steps.inProgram) {
                 std::string book = ConsumeBytes(data);
                 const std::string copy = book;
-                history.programReplaceAll(std::move(book));
+                history.programReplaceAll(text::Bytes(book));
                 if (!steps.beforeProgram) {
                     steps.beforeProgram = model;
                 }
@@ -370,8 +370,8 @@ void RunBuffer(FuzzedDataProvider &data)
         case 3: {
             std::string bytes = ConsumeBytes(data);
             const std::string copy = bytes;
-            const std::string old = buffer.exchange(std::move(bytes));
-            FUZZ_CHECK(old == model);
+            const text::Bytes old = buffer.exchange(text::Bytes(bytes));
+            FUZZ_CHECK(std::string_view(old) == model);
             model = copy;
             edits = 1;
             break;

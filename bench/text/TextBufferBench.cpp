@@ -188,7 +188,7 @@ void BM_UndoRedoBook(benchmark::State &state)
     buffer.append(MakeText(kMiB));
     UndoHistory history(buffer);
     history.beginProgramEdit();
-    history.programReplaceAll(Book());
+    history.programReplaceAll(text::Bytes(Book()));
     history.endProgramEdit(text::ProgramStep::UndoAndRedo);
     for (auto _ : state) {
         history.undo();

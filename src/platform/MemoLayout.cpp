@@ -130,14 +130,18 @@ void MemoLayout::changed(const text::TextChange &change, std::size_t lineCountBe
     // Lines behind the edit keep their layouts under their new numbers.
     const std::ptrdiff_t shift = std::ptrdiff_t(lineCount) - std::ptrdiff_t(lineCountBefore);
     const std::ptrdiff_t lastReachedBefore = std::ptrdiff_t(lastReached) - shift;
-    std::map<std::size_t, std::unique_ptr<QTextLayout>> kept;
-    for (auto &[line, layout] : m_lines) {
-        if (line < firstReached)
-            kept.emplace(line, std::move(layout));
-        else if (std::ptrdiff_t(line) > lastReachedBefore)
-            kept.emplace(std::size_t(std::ptrdiff_t(line) + shift), std::move(layout));
+    // Only the layouts from the edit on are touched: appending to a long
+    // text, as Generate does many times, leaves those in front of the end
+    // where they are.
+    std::map<std::size_t, std::unique_ptr<QTextLayout>> behind;
+    for (auto it = m_lines.lower_bound(firstReached); it != m_lines.end();) {
+        auto node = m_lines.extract(it++);
+        if (std::ptrdiff_t(node.key()) > lastReachedBefore) {
+            node.key() = std::size_t(std::ptrdiff_t(node.key()) + shift);
+            behind.insert(std::move(node));
+        }
     }
-    m_lines = std::move(kept);
+    m_lines.merge(behind);
     if (!m_preedit.isEmpty() && m_preeditLine >= firstReached)
         m_lines.erase(m_preeditLine);
 }

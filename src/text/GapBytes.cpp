@@ -23,9 +23,9 @@ std::size_t GapFor(std::size_t textSize)
 
 } // namespace
 
-std::string GapBytes::WithRoomToEdit(std::string_view bytes)
+Bytes GapBytes::WithRoomToEdit(std::string_view bytes)
 {
-    std::string text;
+    Bytes text;
     text.reserve(bytes.size() + GapFor(bytes.size()));
     text.append(bytes);
     return text;
@@ -48,7 +48,7 @@ std::array<std::string_view, 2> GapBytes::pieces(std::size_t offset, std::size_t
 std::string_view GapBytes::contiguous() const
 {
     moveGapTo(size());
-    return buffer_;
+    return {buffer_.data(), buffer_.size()};
 }
 
 bool GapBytes::holds(const char *byte) const
@@ -94,7 +94,7 @@ void GapBytes::reserve(std::size_t bytes)
     // one might round it up to twice the old capacity. A little more than
     // asked: the first keys typed into a book that filled its reserve, or
     // the first gap opened in it, then need not copy the whole book.
-    std::string grown;
+    Bytes grown;
     grown.reserve(bytes + GapFor(bytes));
     grown.append(buffer_);
     buffer_.swap(grown);
@@ -115,7 +115,7 @@ void GapBytes::replaceThroughEnd(std::size_t offset, std::string_view inserted)
     moveGapTo(offset);
     const std::size_t length = offset + inserted.size();
     if (length > buffer_.capacity()) {
-        std::string grown;
+        Bytes grown;
         grown.reserve(grownCapacity(length));
         grown.append(buffer_.data(), offset);
         grown.append(inserted);
@@ -152,7 +152,7 @@ void GapBytes::growGap(std::size_t bytes)
         char *data = buffer_.data();
         std::memmove(data + length - behind, data + gapStart_ + gapLength_, behind);
     } else {
-        std::string grown;
+        Bytes grown;
         grown.reserve(grownCapacity(length));
         grown.append(buffer_.data(), gapStart_);
         grown.append(gapLength_ + grow, '\0');
@@ -162,7 +162,7 @@ void GapBytes::growGap(std::size_t bytes)
     gapLength_ += grow;
 }
 
-void GapBytes::swap(std::string &bytes) noexcept
+void GapBytes::swap(Bytes &bytes) noexcept
 {
     moveGapTo(size());
     buffer_.swap(bytes);

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "TextBytes.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -10,20 +12,20 @@
 
 namespace text {
 
-// The bytes of a text in one std::string with a gap at the last edit:
+// The bytes of a text in one string with a gap at the last edit:
 // [before the gap][gap][behind the gap]. Edits at the gap cost only the bytes
 // they insert; moving the gap moves the bytes between its old and new place.
 // A gap that reaches the end is dropped into the string's spare capacity, so
 // at the end (typing there, a book growing) the text is simply the string
-// and appends are std::string appends, with no gap to fill first. Being a
-// std::string, the whole text can be handed over and taken back without a
+// and appends are string appends, with no gap to fill first. Being one
+// string, the whole text can be handed over and taken back without a
 // copy.
 class GapBytes
 {
 public:
     // The bytes, with the room behind them that a gap opens with: a text
     // given whole in such a string takes its first edits without a move.
-    static std::string WithRoomToEdit(std::string_view bytes);
+    static Bytes WithRoomToEdit(std::string_view bytes);
 
     std::size_t size() const { return buffer_.size() - gapLength_; }
     char at(std::size_t offset) const
@@ -42,7 +44,7 @@ public:
     // before the text changes.
     void replace(std::size_t offset, std::size_t removed, std::string_view inserted);
     // The text becomes these bytes and they become the text.
-    void swap(std::string &bytes) noexcept;
+    void swap(Bytes &bytes) noexcept;
 
 private:
     void moveGapTo(std::size_t offset) const noexcept;
@@ -53,7 +55,7 @@ private:
 
     // Moving the gap (view() is const) changes where the bytes lie, not what
     // they are.
-    mutable std::string buffer_;
+    mutable Bytes buffer_;
     mutable std::size_t gapStart_ = 0;
     mutable std::size_t gapLength_ = 0;
 };

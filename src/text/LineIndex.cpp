@@ -99,7 +99,7 @@ void LineIndex::makeRoom(std::size_t entries)
     }
     const std::size_t count = breakCount();
     const std::size_t capacity = std::max(count + entries, 2 * slots_.size() + 16);
-    std::vector<Slot> grown(capacity);
+    decltype(slots_) grown(capacity);
     const std::size_t behind = slots_.size() - gapEnd_;
     std::copy_n(slots_.begin(), gapBegin_, grown.begin());
     std::copy_n(slots_.begin() + static_cast<std::ptrdiff_t>(gapEnd_), behind,

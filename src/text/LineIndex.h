@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "TextBytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -64,7 +66,8 @@ private:
     void moveGapTo(std::size_t entry, std::size_t textSize) noexcept;
     void makeRoom(std::size_t entries);
 
-    std::vector<Slot> slots_;
+    // A book of tens of MiB has an index of MiB: large blocks too.
+    std::vector<Slot, LargeBlockAllocator<Slot>> slots_;
     std::size_t gapBegin_ = 0;
     std::size_t gapEnd_ = 0;
 };

@@ -88,13 +88,13 @@ void TextBuffer::replace(std::size_t offset, std::size_t removed, std::string_vi
     notify(TextChange{offset, removed, inserted.size()});
 }
 
-std::string TextBuffer::exchange(std::string bytes)
+Bytes TextBuffer::exchange(Bytes bytes)
 {
     swapText(bytes);
     return bytes;
 }
 
-void TextBuffer::swapText(std::string &bytes)
+void TextBuffer::swapText(Bytes &bytes)
 {
     checkLength(bytes.size());
     LineIndex lines = LineIndex::of(bytes);

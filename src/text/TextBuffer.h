@@ -87,18 +87,18 @@ public:
     // Replaces the whole text with these bytes, taking their storage, and
     // gives back the old text's bytes, without copying either. Listeners hear
     // one change of the whole text.
-    std::string exchange(std::string bytes);
+    Bytes exchange(Bytes bytes);
     // A copy of the bytes to hand to exchange(), with room behind them for
     // the first edits: the first key typed into a long text given whole then
     // moves no byte of it.
-    static std::string WithRoomToEdit(std::string_view bytes)
+    static Bytes WithRoomToEdit(std::string_view bytes)
     {
         return GapBytes::WithRoomToEdit(bytes);
     }
     // The same exchange in place: afterwards the text is what bytes held and
     // bytes hold the old text. When it throws (out of memory), both are as
     // they were, which a by-value argument cannot promise.
-    void swapText(std::string &bytes);
+    void swapText(Bytes &bytes);
 
     // A whole text out of a buffer together with its line index, so that it
     // goes back in (an undo of a generated book) without its lines being
@@ -108,18 +108,18 @@ public:
     {
     public:
         DetachedText() = default;
-        explicit DetachedText(std::string bytes)
+        explicit DetachedText(Bytes bytes)
             : bytes_(std::move(bytes))
         {}
-        const std::string &bytes() const { return bytes_; }
+        std::string_view bytes() const { return {bytes_.data(), bytes_.size()}; }
 
     private:
         friend class TextBuffer;
-        std::string bytes_;
+        Bytes bytes_;
         // Empty until the text has been in a buffer.
         std::optional<LineIndex> lines_;
     };
-    // Like swapText(std::string &): the text becomes the detached one, which
+    // Like swapText(Bytes &): the text becomes the detached one, which
     // becomes the old text with its index.
     void swapText(DetachedText &text);
 

@@ -237,11 +237,11 @@ TextChange UndoHistory::programEdit(std::size_t offset, std::size_t removed,
     // program may have made room in the buffer for what it is about to
     // append, and a new string would drop that room.
     if (offset == 0 && removed == buffer_.size() && removed > 0) {
-        TextBuffer::DetachedText text{std::string(inserted)};
+        TextBuffer::DetachedText text{Bytes(inserted)};
         buffer_.swapText(text);
         textBeforeProgram_ = std::move(text);
     } else {
-        TextBuffer::DetachedText before{buffer_.copy(0, buffer_.size())};
+        TextBuffer::DetachedText before{Bytes(buffer_.view())};
         buffer_.replace(offset, removed, inserted);
         textBeforeProgram_ = std::move(before);
     }
@@ -249,7 +249,7 @@ TextChange UndoHistory::programEdit(std::size_t offset, std::size_t removed,
     return change;
 }
 
-void UndoHistory::programReplaceAll(std::string bytes)
+void UndoHistory::programReplaceAll(Bytes bytes)
 {
     if (!inProgramEdit_) {
         throw std::logic_error("UndoHistory: a program edit outside beginProgramEdit");

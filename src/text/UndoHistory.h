@@ -76,7 +76,7 @@ public:
     // or endProgramEdit outside one, throw std::logic_error.
     void beginProgramEdit();
     TextChange programEdit(std::size_t offset, std::size_t removed, std::string_view inserted);
-    void programReplaceAll(std::string bytes);
+    void programReplaceAll(Bytes bytes);
     void endProgramEdit(ProgramStep step);
     bool inProgramEdit() const;
 

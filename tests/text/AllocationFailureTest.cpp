@@ -122,7 +122,7 @@ const FailureCase kFailureCases[] = {
      }},
     {"Exchange", Nothing,
      [](World &w) {
-         w.buffer.exchange(kBook);
+         w.buffer.exchange(text::Bytes(kBook));
      }},
     {"Reserve", Nothing,
      [](World &w) {
@@ -159,19 +159,19 @@ const FailureCase kFailureCases[] = {
      }},
     {"ProgramReplaceAll", [](World &w) { w.history.beginProgramEdit(); },
      [](World &w) {
-         w.history.programReplaceAll(kBook);
+         w.history.programReplaceAll(text::Bytes(kBook));
      }},
     {"EndProgramEdit",
      [](World &w) {
          w.history.clear();
          w.history.beginProgramEdit();
-         w.history.programReplaceAll(kBook);
+         w.history.programReplaceAll(text::Bytes(kBook));
      },
      [](World &w) { w.history.endProgramEdit(ProgramStep::UndoAndRedo); }, false},
     {"UndoOfABook",
      [](World &w) {
          w.history.beginProgramEdit();
-         w.history.programReplaceAll(kBook);
+         w.history.programReplaceAll(text::Bytes(kBook));
          w.history.endProgramEdit(ProgramStep::UndoAndRedo);
      },
      [](World &w) {
@@ -220,11 +220,11 @@ TEST(OutOfMemory, AFailedSwapKeepsTheBytesOffered)
 {
     TextBuffer buffer;
     buffer.append("old\r\n");
-    std::string offered = kBook;
+    text::Bytes offered(kBook);
     failing_allocation::FailAfter(0);
     EXPECT_THROW(buffer.swapText(offered), std::bad_alloc);
     failing_allocation::Disarm();
-    EXPECT_EQ(offered, kBook);
+    EXPECT_EQ(std::string_view(offered), kBook);
     EXPECT_EQ(buffer.view(), "old\r\n");
     EXPECT_EQ(buffer.lineCount(), 2u);
 }

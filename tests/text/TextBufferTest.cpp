@@ -111,7 +111,7 @@ TEST(TextBuffer, ListenersHearEachChangeAfterItInOrder)
     buffer.replace(1, 3, "ipp");
     buffer.unsubscribe(second);
     buffer.remove(0, 1);
-    const std::string old = buffer.exchange("new");
+    const text::Bytes old = buffer.exchange("new");
     EXPECT_EQ(old, "ippo");
     EXPECT_EQ(heard, (std::vector<std::string>{"first 0 0 5 hello", "second", "first 1 3 3 hippo",
                                                "second", "first 0 1 0 ippo", "first 0 4 3 new"}));
@@ -191,12 +191,12 @@ TEST(TextBuffer, AppendsUpToTheReserveNeverMoveTheText)
 TEST(TextBuffer, ExchangeHandsTheBytesOverWithoutACopy)
 {
     TextBuffer buffer;
-    std::string book(100000, 'b');
+    text::Bytes book(100000, 'b');
     const char *bookBytes = book.data();
     buffer.append(std::string(50000, 'a'));
     buffer.insert(10, "\r\n"); // a gap in the middle, closed by the exchange
     const char *oldBytes = buffer.view().data();
-    std::string old = buffer.exchange(std::move(book));
+    text::Bytes old = buffer.exchange(std::move(book));
     EXPECT_EQ(old.data(), oldBytes);
     EXPECT_EQ(old.size(), 50002u);
     EXPECT_EQ(buffer.view().data(), bookBytes);
@@ -212,7 +212,7 @@ TEST(TextBuffer, ExchangeHandsTheBytesOverWithoutACopy)
 // moving a book of tens of megabytes into fresh memory is felt.
 TEST(TextBufferRoom, AWholeTextWithRoomTakesItsFirstKeysInPlace)
 {
-    std::string text = text::TextBuffer::WithRoomToEdit(std::string(1 << 20, 'a'));
+    text::Bytes text = text::TextBuffer::WithRoomToEdit(std::string(1 << 20, 'a'));
     const char *storage = text.data();
     text::TextBuffer buffer;
     buffer.exchange(std::move(text));

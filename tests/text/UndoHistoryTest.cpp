@@ -232,7 +232,7 @@ protected:
     void writeBook()
     {
         history.beginProgramEdit();
-        history.programReplaceAll(std::string());
+        history.programReplaceAll(text::Bytes());
         buffer.reserve(64);
         history.programEdit(0, 0, "book\r\n");
         history.programEdit(6, 0, "end");
