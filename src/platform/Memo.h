@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "MemoDecorator.h"
 #include "MemoLayout.h"
 #include "MemoSelection.h"
 
@@ -21,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QMimeData;
 class QMenu;
@@ -131,6 +134,17 @@ public:
     std::int32_t offsetAt(QPoint viewportPoint) const;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Decorators draw over the text in the order added, under the
+    // selection; the memo does not own them, and one must be removed before
+    // it goes.
+    void addDecorator(MemoDecorator *decorator);
+    void removeDecorator(MemoDecorator *decorator);
+    // Paints the lines in sight again, for a decorator whose formats
+    // changed without the text.
+    void redecorate();
+    // The lines in sight, first and last.
+    std::pair<std::size_t, std::size_t> visibleLines() const;
 
 public Q_SLOTS:
     void undo();
@@ -247,7 +261,9 @@ private:
     void moveSelectionTo(std::size_t offset);
 
     // The context menu (MemoContextMenu.cpp).
-    QMenu *createContextMenu();
+    // The menu for a click at this offset of the text (the caret from the
+    // keyboard).
+    QMenu *createContextMenu(std::size_t offset);
 
     text::TextBuffer m_buffer;
     text::UndoHistory m_history;
@@ -258,6 +274,7 @@ private:
     bool m_appending = false;
     // Laid out as the view is asked for its geometry.
     mutable MemoLayout m_layout;
+    std::vector<MemoDecorator *> m_decorators;
     MemoSelection m_selection;
 
     // The first line in sight and how many of its rows lie above the view.

@@ -49,9 +49,15 @@ QAction *AddEntry(QMenu *menu, const char *sourceText, std::optional<QKeySequenc
 
 } // namespace
 
-QMenu *Memo::createContextMenu()
+QMenu *Memo::createContextMenu(std::size_t offset)
 {
     auto *menu = new QMenu(this);
+    if (!m_decorators.empty()) {
+        for (MemoDecorator *decorator : m_decorators)
+            decorator->extendContextMenu(*menu, offset);
+        if (!menu->isEmpty())
+            menu->addSeparator();
+    }
     const bool selected = !m_selection.empty();
     const bool editable = !m_readOnly;
     if (editable) {
@@ -84,10 +90,13 @@ QMenu *Memo::createContextMenu()
 
 void Memo::contextMenuEvent(QContextMenuEvent *event)
 {
-    Application::Dispatch([this, event] {
+    const std::size_t offset = event->reason() == QContextMenuEvent::Mouse
+                                   ? std::size_t(offsetAt(event->pos()))
+                                   : m_selection.caret;
+    Application::Dispatch([this, event, offset] {
         // The menu is the memo's child until it is deleted here; it goes
         // with the memo should the memo go first.
-        const QPointer<QMenu> menu = createContextMenu();
+        const QPointer<QMenu> menu = createContextMenu(offset);
         menu->exec(event->globalPos());
         delete menu;
     });

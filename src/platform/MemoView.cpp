@@ -360,6 +360,16 @@ void Memo::paintLine(QPainter &painter, std::size_t line, QPointF at) const
     const std::size_t start = m_buffer.lineStart(line);
     const std::size_t end = start + m_buffer.lineLength(line);
     QList<QTextLayout::FormatRange> selections;
+    for (MemoDecorator *decorator : m_decorators) {
+        const qsizetype from = selections.size();
+        decorator->decorate(line, selections);
+        for (qsizetype i = from; i < selections.size(); ++i) {
+            QTextLayout::FormatRange &range = selections[i];
+            const int begin = m_layout.toLayout(line, range.start);
+            range.length = m_layout.toLayout(line, range.start + range.length) - begin;
+            range.start = begin;
+        }
+    }
     const bool breakSelected = m_selectionShown && !m_selection.empty() &&
                                m_selection.start() <= end && m_selection.end() > end;
     if (m_selectionShown && !m_selection.empty() && m_selection.start() < end &&
@@ -394,6 +404,36 @@ void Memo::paintLine(QPainter &painter, std::size_t line, QPointF at) const
     if (m_dropCaret && caretIn(*m_dropCaret))
         layout.drawCursor(&painter, at, m_layout.toLayout(line, int(*m_dropCaret - start)),
                           int(kCaretWidth));
+}
+
+void Memo::addDecorator(MemoDecorator *decorator)
+{
+    m_decorators.push_back(decorator);
+    viewport()->update();
+}
+
+void Memo::removeDecorator(MemoDecorator *decorator)
+{
+    std::erase(m_decorators, decorator);
+    viewport()->update();
+}
+
+void Memo::redecorate()
+{
+    viewport()->update();
+}
+
+std::pair<std::size_t, std::size_t> Memo::visibleLines() const
+{
+    const qreal bottom = viewport()->height();
+    const std::size_t count = m_buffer.lineCount();
+    qreal y = lineTop(m_topLine);
+    std::size_t line = m_topLine;
+    while (line + 1 < count && y + m_layout.height(line) < bottom) {
+        y += m_layout.height(line);
+        ++line;
+    }
+    return {m_topLine, line};
 }
 
 void Memo::paintEvent(QPaintEvent *event)
