@@ -12,6 +12,7 @@
 #include "Memo.h"
 #include "PreviewDocument.h"
 #include "TextBuffer.h"
+#include "TextBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,8 +94,10 @@ BookExporter::~BookExporter()
 BookExporter::BookTextSource BookExporter::bookText() const
 {
     // Only the copy of the memo's bytes is made here; it has no other
-    // owner, so the worker may read it.
-    return [bytes = m_memo->text()] { return BookText(bytes); };
+    // owner, so the worker may read it. Made as the buffer keeps a book, in
+    // large blocks: a plain string of 32 MiB costs the window over 100 ms
+    // in first touches of its pages.
+    return [bytes = text::Bytes(m_memo->view())] { return BookText(bytes); };
 }
 
 std::u16string BookExporter::BookText(std::string_view bytes)
