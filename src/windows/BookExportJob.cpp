@@ -75,8 +75,8 @@ void BookExportJob::run()
         m_progress.store(ProgressOf(stage, done, total), std::memory_order_relaxed);
     };
     try {
-        outcome->bytes =
-            bookexport::ExportBook(m_format, m_book(), m_metadata, m_pictureFolder, &progress);
+        outcome->bytes = text::Bytes(
+            bookexport::ExportBook(m_format, m_book(), m_metadata, m_pictureFolder, &progress));
     } catch (const bookexport::ExportError &error) {
         outcome->cancelled = error.problem() == bookexport::ExportProblem::Cancelled;
         outcome->failure = ExportFailureMessage(error, m_format);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BookExport.h"
+#include "TextBytes.h"
 
 #include <QObject>
 #include <QString>
@@ -28,8 +29,9 @@ class BookExportJob : public QObject
 public:
     struct Outcome
     {
-        // The whole file, when it was made.
-        std::string bytes;
+        // The whole file, when it was made; in large blocks, which the
+        // window gives back at once, unlike a plain string's pages.
+        text::Bytes bytes;
         // The message for the user when it was not, Russian; empty when it
         // was made or cancelled.
         QString failure;
