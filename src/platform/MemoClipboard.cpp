@@ -127,15 +127,10 @@ void Memo::moveSelectionTo(std::size_t offset)
     });
 }
 
+// Entering is the first move: the drop caret shows where the text would go.
 void Memo::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_readOnly || !event->mimeData() || !canInsert(*event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    m_dropCaret = offsetAtPoint(event->position());
-    viewport()->update();
-    event->acceptProposedAction();
+    dragMoveEvent(event);
 }
 
 void Memo::dragMoveEvent(QDragMoveEvent *event)
