@@ -1,0 +1,176 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+// The output memo's markup colours on the real main window, offscreen:
+// typing into a 32 MiB book and Generate, each with the colours on and off
+// in the same run.
+
+#include "BookText.h"
+#include "Bytes.h"
+#include "MarkupColours.h"
+#include "ProgramWindows.h"
+#include "SpeedButton.h"
+#include "UPagecraft.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The program's windows with the main one on screen, its output memo
+// coloured or not.
+class BenchWindow
+{
+public:
+    explicit BenchWindow(bool coloured)
+    {
+        m_windows.main().show();
+        if (!coloured) {
+            main().Memo2.removeDecorator(&main().MarkupColours());
+        }
+        QApplication::processEvents();
+    }
+    TForm1 &main() { return m_windows.main(); }
+
+private:
+    windows::ProgramWindows m_windows;
+};
+
+enum class Place
+{
+    Top,
+    Middle,
+    End,
+};
+
+// 100 keys typed into a 32 MiB book in the output memo, each timed from the
+// key to the end of the event loop's pass that paints it: at the top, in
+// the middle or at the end (range(0)), with the colours off or on
+// (range(1)); with range(2) 1 a comment opened at the book's start and
+// never closed makes all of it a comment.
+void BM_TypeInColouredBook(benchmark::State &state)
+{
+    const auto place = static_cast<Place>(state.range(0));
+    BenchWindow bench(state.range(1) != 0);
+    TForm1 &window = bench.main();
+    std::string book = markup::ComposeBookText(window.Edit1.text(), window.Edit2.text(),
+                                               testsupport::BenchBookBody(32 * kMiB));
+    if (state.range(2) != 0) {
+        book.insert(0, "<!-- ");
+    }
+    platform::Memo &memo = window.Memo2;
+    memo.setText(book);
+    memo.setFocus();
+    if (place == Place::Middle) {
+        memo.setSelStart(std::int32_t(book.size() / 2));
+    } else if (place == Place::End) {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(&memo, &end);
+    }
+    QApplication::processEvents();
+    double longestMs = 0;
+    double totalMs = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            const Clock::time_point start = Clock::now();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            QApplication::sendEvent(&memo, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+            QApplication::sendEvent(&memo, &release);
+            QApplication::processEvents();
+            const double ms = Milliseconds(Clock::now() - start);
+            longestMs = std::max(longestMs, ms);
+            totalMs += ms;
+            ++keys;
+        }
+    }
+    if (memo.length() != std::int32_t(book.size()) + keys) {
+        state.SkipWithError("the keys did not all go into the book");
+        return;
+    }
+    state.counters["longest_key_ms"] = longestMs;
+    state.counters["mean_key_ms"] = totalMs / keys;
+}
+
+// Generate of a range(0) MiB source into an empty output memo, with the
+// colours off or on (range(1)), timed from the click to the end of the run;
+// with range(2) 1 the memo shows the end of the book as it grows, so that
+// every slice appended is coloured as it comes into sight.
+void BM_GenerateColoured(benchmark::State &state)
+{
+    const std::string source =
+        testsupport::BenchBookBody(static_cast<std::size_t>(state.range(0)) * kMiB);
+    BenchWindow bench(state.range(1) != 0);
+    TForm1 &window = bench.main();
+    const bool followEnd = state.range(2) != 0;
+    window.Memo1.setText(source);
+    auto *generate = window.findChild<platform::SpeedButton *>(QStringLiteral("SpeedButton1"));
+    platform::Memo &memo = window.Memo2;
+    QObject::connect(&memo, &platform::Memo::textChanged, &memo, [&memo, followEnd] {
+        if (followEnd) {
+            // As a writer watching the book grow scrolls to its end.
+            memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
+        }
+    });
+    double totalMs = 0;
+    for (auto _ : state) {
+        memo.setText({});
+        QApplication::processEvents();
+        const Clock::time_point start = Clock::now();
+        generate->click();
+        while (window.Generating()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        const Clock::duration run = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(run).count());
+        totalMs += Milliseconds(run);
+    }
+    if (memo.length() < std::int32_t(source.size())) {
+        state.SkipWithError("Generate did not give the book");
+        return;
+    }
+    state.counters["generate_ms"] = totalMs / double(state.iterations());
+}
+
+BENCHMARK(BM_TypeInColouredBook)
+    ->ArgsProduct({{int(Place::Top), int(Place::Middle), int(Place::End)}, {0, 1}, {0}})
+    ->Args({int(Place::Middle), 0, 1})
+    ->Args({int(Place::Middle), 1, 1})
+    ->Args({int(Place::End), 1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GenerateColoured)
+    ->ArgsProduct({{32}, {0, 1}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
