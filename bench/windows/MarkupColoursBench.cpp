@@ -109,17 +109,18 @@ void BM_TypeInColouredBook(benchmark::State &state)
     state.counters["mean_key_ms"] = totalMs / keys;
 }
 
-// Generate of a range(0) MiB source into an empty output memo, with the
-// colours off or on (range(1)), timed from the click to the end of the run;
-// with range(2) 1 the memo shows the end of the book as it grows, so that
-// every slice appended is coloured as it comes into sight.
+// Generate of a range(0) MiB source into an empty output memo, timed from
+// the click to the end of the run, with the colours off and on in turn in
+// every iteration (which goes first alternates), so that both see the same
+// machine; with range(1) 1 the memo shows the end of the book as it grows,
+// so that every slice appended is coloured as it comes into sight.
 void BM_GenerateColoured(benchmark::State &state)
 {
     const std::string source =
         testsupport::BenchBookBody(static_cast<std::size_t>(state.range(0)) * kMiB);
-    BenchWindow bench(state.range(1) != 0);
+    BenchWindow bench(true);
     TForm1 &window = bench.main();
-    const bool followEnd = state.range(2) != 0;
+    const bool followEnd = state.range(1) != 0;
     window.Memo1.setText(source);
     auto *generate = window.findChild<platform::SpeedButton *>(QStringLiteral("SpeedButton1"));
     platform::Memo &memo = window.Memo2;
@@ -129,8 +130,11 @@ void BM_GenerateColoured(benchmark::State &state)
             memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
         }
     });
-    double totalMs = 0;
-    for (auto _ : state) {
+    const auto timedGenerate = [&](bool coloured) {
+        memo.removeDecorator(&window.MarkupColours());
+        if (coloured) {
+            memo.addDecorator(&window.MarkupColours());
+        }
         memo.setText({});
         QApplication::processEvents();
         const Clock::time_point start = Clock::now();
@@ -138,15 +142,34 @@ void BM_GenerateColoured(benchmark::State &state)
         while (window.Generating()) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        const Clock::duration run = Clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(run).count());
-        totalMs += Milliseconds(run);
+        return Milliseconds(Clock::now() - start);
+    };
+    double offMs = 0;
+    double onMs = 0;
+    bool colouredFirst = false;
+    for (auto _ : state) {
+        double on = 0;
+        double off = 0;
+        if (colouredFirst) {
+            on = timedGenerate(true);
+            off = timedGenerate(false);
+        } else {
+            off = timedGenerate(false);
+            on = timedGenerate(true);
+        }
+        colouredFirst = !colouredFirst;
+        onMs += on;
+        offMs += off;
+        state.SetIterationTime((on + off) / 1e3);
     }
     if (memo.length() < std::int32_t(source.size())) {
         state.SkipWithError("Generate did not give the book");
         return;
     }
-    state.counters["generate_ms"] = totalMs / double(state.iterations());
+    const auto runs = double(state.iterations());
+    state.counters["off_ms"] = offMs / runs;
+    state.counters["on_ms"] = onMs / runs;
+    state.counters["on_x_off"] = onMs / offMs;
 }
 
 BENCHMARK(BM_TypeInColouredBook)
@@ -158,8 +181,8 @@ BENCHMARK(BM_TypeInColouredBook)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_GenerateColoured)
-    ->ArgsProduct({{32}, {0, 1}, {0, 1}})
-    ->Iterations(3)
+    ->ArgsProduct({{32}, {0, 1}})
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
