@@ -13,17 +13,6 @@ namespace {
 using Mode = MarkupState::Mode;
 using Part = MarkupState::Part;
 
-// The Reader's blanks that windows-1251 can hold.
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Discards what it is told: a scan for the state alone.
 struct NoRuns
 {
@@ -120,23 +109,23 @@ private:
         const std::size_t heldFrom = base + i - held;
         switch (m_state.mode) {
         case Mode::Lt:
-            if (IsAsciiLetter(c)) {
-                return openTag(heldFrom, held, MarkupClass::Tag, false, i);
-            }
-            if (c == '!') {
-                m_state.mode = Mode::LtBang;
-                return i + 1;
-            }
-            if (c == '/') {
+            switch (rules::ReadAfterLessThan(c)) {
+            case rules::AfterLessThan::Markup:
+                if (c == '!') {
+                    m_state.mode = Mode::LtBang;
+                    return i + 1;
+                }
+                return openTag(heldFrom, held, c == '?' ? MarkupClass::Comment : MarkupClass::Tag,
+                               c == '?', i);
+            case rules::AfterLessThan::Slash:
                 m_state.mode = Mode::LtSlash;
                 return i + 1;
-            }
-            if (c == '?') {
-                return openTag(heldFrom, held, MarkupClass::Comment, true, i);
+            case rules::AfterLessThan::Text:
+                break;
             }
             break;
         case Mode::LtSlash:
-            if (IsAsciiLetter(c)) {
+            if (rules::OpensCloseTag(c)) {
                 return openTag(heldFrom, held, MarkupClass::Tag, false, i);
             }
             break;
@@ -214,35 +203,32 @@ private:
     std::size_t inTag(std::string_view bytes, std::size_t base, std::size_t i)
     {
         MarkupState &s = m_state;
-        if (s.quote != 0) {
-            const void *found = std::memchr(bytes.data() + i, s.quote, bytes.size() - i);
+        if (s.quoting.quote != 0) {
+            const void *found =
+                std::memchr(bytes.data() + i, char(s.quoting.quote), bytes.size() - i);
             const std::size_t end =
                 found ? std::size_t(static_cast<const char *>(found) - bytes.data()) + 1
                       : bytes.size();
             emit(base + i, end - i, MarkupClass::Value);
             if (found) {
-                s.quote = 0;
-                s.afterEquals = false;
+                s.quoting.step(bytes[end - 1]);
                 s.part = Part::BetweenAttributes;
             }
             return end;
         }
         const char c = bytes[i];
-        if (c == '>') {
+        switch (s.quoting.step(c)) {
+        case rules::TagQuoting::Step::Ends:
             emit(base + i, 1, MarkupClass::Tag);
             s = MarkupState{};
             return i + 1;
-        }
-        if (s.afterEquals && (c == '"' || c == '\'')) {
-            s.quote = c;
+        case rules::TagQuoting::Step::OpensQuote:
             s.part = Part::Value;
             emit(base + i, 1, MarkupClass::Value);
             return i + 1;
-        }
-        if (c == '=') {
-            s.afterEquals = true;
-        } else if (!IsBlank(c)) {
-            s.afterEquals = false;
+        case rules::TagQuoting::Step::Inside:
+        case rules::TagQuoting::Step::InQuote:
+            break;
         }
         emit(base + i, 1, nextPart(c));
         return i + 1;
@@ -252,7 +238,7 @@ private:
     MarkupClass nextPart(char c)
     {
         Part &part = m_state.part;
-        const bool blank = IsBlank(c);
+        const bool blank = rules::IsBlank(c);
         switch (part) {
         case Part::Name:
             if (blank || c == '/') {

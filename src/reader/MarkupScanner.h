@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "MarkupRules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -50,7 +52,7 @@ struct MarkupState
         Tag,
     };
     // Where a tag's bytes stand, for their colour only: the end of a tag
-    // depends on `quote` and `afterEquals` alone, as in the Reader.
+    // depends on `quoting` alone, as in the Reader.
     enum class Part : std::uint8_t
     {
         Name,
@@ -65,10 +67,7 @@ struct MarkupState
     Part part = Part::Name;
     // "<!..." or "<?...": all of it reads as a comment.
     bool declaration = false;
-    // A quote opens a value only after '=' (blanks between allowed); inside
-    // a value quoted by this character, '>' does not end the tag.
-    bool afterEquals = false;
-    char quote = 0;
+    rules::TagQuoting quoting;
     // Comment: how many of the last bytes (up to 2) are '-' after "<!--".
     std::uint8_t dashes = 0;
 
