@@ -136,9 +136,10 @@ void MarkupColours::classify(std::size_t first, std::size_t last)
     }
     // A '<' at the end of the page is decided by a few bytes after it.
     while (state.undecided() > 0 && at < size) {
-        const std::string_view next = buffer.pieces(at, 1)[0];
-        state = reader::ClassifyMarkup(state, next, at, m_runs, &markupStart);
-        ++at;
+        for (const std::string_view piece : buffer.pieces(at, 1)) {
+            state = reader::ClassifyMarkup(state, piece, at, m_runs, &markupStart);
+            at += piece.size();
+        }
     }
     bool unclosed = false;
     if (at == size) {
