@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -31,6 +32,15 @@ using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// This process's processor time, user and system: steadier than the time
+// on the clock on a machine others share.
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // The program's windows with the main one on screen, its output memo
@@ -87,6 +97,7 @@ void BM_TypeInColouredBook(benchmark::State &state)
     double longestMs = 0;
     double totalMs = 0;
     int keys = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         for (int i = 0; i < 100; ++i) {
             const Clock::time_point start = Clock::now();
@@ -107,6 +118,7 @@ void BM_TypeInColouredBook(benchmark::State &state)
     }
     state.counters["longest_key_ms"] = longestMs;
     state.counters["mean_key_ms"] = totalMs / keys;
+    state.counters["mean_key_cpu_ms"] = (ProcessCpuMs() - cpuStart) / keys;
 }
 
 // Generate of a range(0) MiB source into an empty output memo, timed from
@@ -130,6 +142,8 @@ void BM_GenerateColoured(benchmark::State &state)
             memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
         }
     });
+    double offCpuMs = 0;
+    double onCpuMs = 0;
     const auto timedGenerate = [&](bool coloured) {
         memo.removeDecorator(&window.MarkupColours());
         if (coloured) {
@@ -138,10 +152,12 @@ void BM_GenerateColoured(benchmark::State &state)
         memo.setText({});
         QApplication::processEvents();
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ProcessCpuMs();
         generate->click();
         while (window.Generating()) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
+        (coloured ? onCpuMs : offCpuMs) += ProcessCpuMs() - cpuStart;
         return Milliseconds(Clock::now() - start);
     };
     double offMs = 0;
@@ -170,6 +186,9 @@ void BM_GenerateColoured(benchmark::State &state)
     state.counters["off_ms"] = offMs / runs;
     state.counters["on_ms"] = onMs / runs;
     state.counters["on_x_off"] = onMs / offMs;
+    state.counters["off_cpu_ms"] = offCpuMs / runs;
+    state.counters["on_cpu_ms"] = onCpuMs / runs;
+    state.counters["on_x_off_cpu"] = onCpuMs / offCpuMs;
 }
 
 BENCHMARK(BM_TypeInColouredBook)
