@@ -80,7 +80,12 @@ void MarkupColours::decorate(std::size_t line, QList<QTextLayout::FormatRange> &
     if (firstRun == m_runs.end() || firstRun->offset >= end) {
         return;
     }
-    const Colours colours = ColoursFor(m_memo.palette());
+    const QPalette &palette = m_memo.palette();
+    if (!m_colours || m_paletteKey != palette.cacheKey()) {
+        m_colours = ColoursFor(palette);
+        m_paletteKey = palette.cacheKey();
+    }
+    const Colours &colours = *m_colours;
     for (auto run = firstRun; run != m_runs.end() && run->offset < end; ++run) {
         QColor colour;
         switch (run->kind) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPalette;
@@ -64,6 +65,9 @@ private:
     std::size_t m_firstLine = 0;
     std::size_t m_lastLine = 0;
     std::vector<reader::MarkupRun> m_runs;
+    // The colours of the palette they were made from.
+    std::optional<Colours> m_colours;
+    qint64 m_paletteKey = 0;
 };
 
 } // namespace platform

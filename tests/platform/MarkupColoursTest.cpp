@@ -154,9 +154,13 @@ void MarkupColoursTest::unclosedTagAtTheEndReadsAsAComment()
 }
 
 // A dark theme gets light colours: each is nearer the text than the
-// background, and the comments' lies between the two.
+// background, and the comments' lies between the two; a memo given a new
+// palette draws in its colours.
 void MarkupColoursTest::coloursComeFromThePalette()
 {
+    m_memo->setText("a<b c=d><!-- e -->");
+    const std::string letters = " tttatvtcccccccccc";
+    QCOMPARE(ColourLetters(*m_colours, *m_memo, 0), letters);
     for (const bool dark : {false, true}) {
         QPalette palette = m_memo->palette();
         palette.setColor(QPalette::Text,
@@ -179,6 +183,8 @@ void MarkupColoursTest::coloursComeFromThePalette()
                 colours.comment.lightness() < std::max(text, base));
         QVERIFY(colours.tag != colours.attributeName && colours.attributeName != colours.value &&
                 colours.value != colours.tag);
+        m_memo->setPalette(palette);
+        QCOMPARE(ColourLetters(*m_colours, *m_memo, 0), letters);
     }
 }
 
