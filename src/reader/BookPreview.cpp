@@ -20,18 +20,7 @@ constexpr Position kNotMarkup = 0;
 
 bool IsBlank(char16_t c)
 {
-    switch (c) {
-    case u' ':
-    case u'\t':
-    case u'\n':
-    case u'\r':
-    case u'\f':
-    case u'\u2028':
-    case u'\u2029':
-        return true;
-    default:
-        return false;
-    }
+    return rules::IsBlank(c);
 }
 
 // The white space trimmed off attribute values: the control blanks and
@@ -45,7 +34,7 @@ bool IsSpace(char16_t c)
 
 bool IsAsciiLetter(char16_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return rules::IsAsciiLetter(c);
 }
 
 bool IsAsciiDigit(char16_t c)
@@ -104,15 +93,16 @@ std::optional<bool> OpensTag(Utf16View text, Position at)
     if (at + 1 >= size) {
         return std::nullopt;
     }
-    const char16_t next = text[std::size_t(at + 1)];
-    if (IsAsciiLetter(next) || next == u'!' || next == u'?') {
+    switch (rules::ReadAfterLessThan(text[std::size_t(at + 1)])) {
+    case rules::AfterLessThan::Markup:
         return true;
-    }
-    if (next == u'/') {
+    case rules::AfterLessThan::Slash:
         if (at + 2 >= size) {
             return std::nullopt;
         }
-        return IsAsciiLetter(text[std::size_t(at + 2)]);
+        return rules::OpensCloseTag(text[std::size_t(at + 2)]);
+    case rules::AfterLessThan::Text:
+        break;
     }
     return false;
 }
@@ -366,7 +356,7 @@ Position Reader::endOfMarkup(Utf16View text)
         if (!*opens) {
             return kNotMarkup;
         }
-        const Utf16View opening = u"<!--";
+        const Utf16View opening = rules::CommentOpening<char16_t>();
         const Utf16View rest = text.substr(std::size_t(start));
         if (rest.size() < opening.size() && opening.starts_with(rest)) {
             // A comment or not: decided by the next characters.
@@ -382,12 +372,13 @@ Position Reader::endOfMarkup(Utf16View text)
     }
     if (search.kind == Search::Kind::Comment) {
         // A "-->" may begin in the dashes that ended the text last time.
-        const std::size_t close = text.find(u"-->", std::size_t(search.at - search.dashes));
+        const std::size_t close =
+            text.find(rules::CommentClosing<char16_t>(), std::size_t(search.at - search.dashes));
         if (close != Utf16View::npos) {
             search = Search{};
-            return Position(close) + 3;
+            return Position(close + rules::CommentClosing<char16_t>().size());
         }
-        const Position inside = start + 4;
+        const Position inside = start + Position(rules::CommentOpening<char16_t>().size());
         search.dashes = 0;
         for (Position p = end - 1; p >= std::max(inside, end - 2) && text[std::size_t(p)] == u'-';
              --p) {
@@ -396,32 +387,22 @@ Position Reader::endOfMarkup(Utf16View text)
         search.at = end;
         return kUndecided;
     }
-    // A quote opens a value only right after '=' (blanks between allowed):
-    // a '>' inside a quoted value does not end the tag.
     Position i = search.at;
     while (i < end) {
-        if (search.quote != 0) {
-            const std::size_t close = text.find(search.quote, std::size_t(i));
+        rules::TagQuoting &quoting = search.quoting;
+        if (quoting.quote != 0) {
+            const std::size_t close = text.find(quoting.quote, std::size_t(i));
             if (close == Utf16View::npos) {
                 i = end;
                 break;
             }
+            quoting.step(text[close]);
             i = Position(close) + 1;
-            search.quote = 0;
-            search.afterEquals = false;
             continue;
         }
-        const char16_t c = text[std::size_t(i)];
-        if (c == u'>') {
+        if (quoting.step(text[std::size_t(i)]) == rules::TagQuoting::Step::Ends) {
             search = Search{};
             return i + 1;
-        }
-        if (search.afterEquals && (c == u'"' || c == u'\'')) {
-            search.quote = c;
-        } else if (c == u'=') {
-            search.afterEquals = true;
-        } else if (!IsBlank(c)) {
-            search.afterEquals = false;
         }
         ++i;
     }

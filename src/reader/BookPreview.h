@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "MarkupRules.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -217,10 +219,9 @@ private:
             Number,
         };
         Kind kind = Kind::None;
-        // Tag: inside a value quoted by this character (0 outside one), or
-        // right after '=' where a quote opens a value.
-        char16_t quote = 0;
-        bool afterEquals = false;
+        // Tag: inside a quoted value, or right after '=' where a quote
+        // opens one.
+        rules::TagQuoting quoting;
         // Comment: how many of the last characters searched are '-' (up to
         // 2), for a "-->" cut by the end of the known text.
         std::uint8_t dashes = 0;

@@ -6,6 +6,7 @@
 #include "Edit.h"
 #include "GenerateRunner.h"
 #include "MarkupBridge.h"
+#include "MarkupColours.h"
 #include "Memo.h"
 #include "ProgressBar.h"
 #include "SaveDialog.h"
@@ -62,6 +63,8 @@ public:
 
     // Whether a run of Generate is going on.
     bool Generating() const { return m_generate.isRunning(); }
+    // The output memo's markup colours.
+    platform::MarkupColours &MarkupColours() { return m_markupColours; }
 
     // The controls as the program's commands see them; the text controls
     // are the window's own widgets, owned by its layout.
@@ -94,6 +97,7 @@ private:
     windows::ProgressBarBridge m_progress;
     windows::MessageBoxBridge m_messages;
     windows::GenerateRunner m_generate;
+    platform::MarkupColours m_markupColours{Memo2};
 };
 
 extern TForm1 *Form1;
