@@ -9,6 +9,7 @@
 #include "Memo.h"
 #include "ProgressBar.h"
 #include "SaveDialog.h"
+#include "SpellCheck.h"
 
 #include <QWidget>
 
@@ -94,6 +95,8 @@ private:
     windows::ProgressBarBridge m_progress;
     windows::MessageBoxBridge m_messages;
     windows::GenerateRunner m_generate;
+    // Goes with the window's members, before ~QWidget deletes the memos.
+    std::unique_ptr<windows::SpellCheck> m_spellCheck;
 };
 
 extern TForm1 *Form1;

@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: 2026 Listok Workshop
+// SPDX-License-Identifier: MIT
+
+#include "SpellCheck.h"
+
+#include "Dictionary.h"
+#include "DictionaryLocation.h"
+#include "Memo.h"
+#include "SpellChecker.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace windows {
+
+namespace {
+
+// What the worker hands over: a checker, or why there is none.
+struct Loaded
+{
+    std::unique_ptr<spelling::SpellChecker> checker;
+    std::string error;
+};
+
+} // namespace
+
+SpellCheck::SpellCheck(QWidget &window, platform::Memo &source, platform::Memo &output)
+    : QObject(&window)
+    , m_window(window)
+    , m_source(source)
+    , m_output(output)
+    , m_sourceSpelling(source, m_spelling, spelling::WordScope::WholeLine)
+    , m_outputSpelling(output, m_spelling, spelling::WordScope::OutsideMarkup)
+{
+    m_spelling.onChanged = [this] {
+        m_source.redecorate();
+        m_output.redecorate();
+    };
+    m_window.installEventFilter(this);
+}
+
+SpellCheck::~SpellCheck()
+{
+    m_window.removeEventFilter(this);
+}
+
+bool SpellCheck::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && event->type() == QEvent::Show) {
+        m_window.removeEventFilter(this);
+        startLoading();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SpellCheck::startLoading()
+{
+    m_loader = std::jthread([this] {
+        const spelling::DictionaryFiles files = spelling::RussianDictionaryFiles();
+        auto loaded = std::make_shared<Loaded>();
+        if (auto dictionary = spelling::Dictionary::Load(files.affix, files.words, loaded->error))
+            loaded->checker = std::make_unique<spelling::SpellChecker>(std::move(dictionary));
+        // Posted, so the checker changes hands through the event queue's
+        // lock; the GUI thread alone uses it from then on.
+        QMetaObject::invokeMethod(
+            this,
+            [this, loaded] {
+                if (loaded->checker)
+                    m_spelling.setChecker(std::move(loaded->checker));
+                else
+                    m_spelling.setUnavailable(QString::fromStdString(loaded->error));
+                Q_EMIT settled();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace windows
