@@ -76,10 +76,11 @@ void MemoSpelling::extendContextMenu(QMenu &menu, std::size_t offset)
     addSwitch(menu);
 }
 
-void MemoSpelling::addSuggestions(QMenu &menu, std::size_t offset)
+void MemoSpelling::addSuggestions(QMenu &menu, std::size_t at)
 {
     const text::TextBuffer &buffer = m_memo.buffer();
-    const std::size_t line = buffer.lineOf(std::min(offset, buffer.size()));
+    const std::size_t offset = std::min(at, buffer.size());
+    const std::size_t line = buffer.lineOf(offset);
     const std::size_t lineStart = buffer.lineStart(line);
     const std::string_view text = lineText(line);
     const std::size_t inLine = offset - lineStart;

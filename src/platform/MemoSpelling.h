@@ -70,7 +70,7 @@ public:
 
 private:
     std::string_view lineText(std::size_t line);
-    void addSuggestions(QMenu &menu, std::size_t offset);
+    void addSuggestions(QMenu &menu, std::size_t at);
     void addSwitch(QMenu &menu);
 
     Memo &m_memo;

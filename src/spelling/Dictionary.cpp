@@ -34,25 +34,6 @@ std::optional<Dictionary::Encoding> EncodingNamed(std::string name)
     return std::nullopt;
 }
 
-// The SET line's value, as Hunspell reads it: the first line starting with
-// "SET" names the encoding.
-std::string SetLine(const std::filesystem::path &affix)
-{
-    std::ifstream file(affix);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.rfind("SET", 0) != 0 || line.size() < 4 ||
-            !std::isspace(static_cast<unsigned char>(line[3])))
-            continue;
-        const std::size_t begin = line.find_first_not_of(" \t", 3);
-        if (begin == std::string::npos)
-            return {};
-        const std::size_t end = line.find_first_of(" \t\r", begin);
-        return line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    }
-    return "ISO8859-1";
-}
-
 class Koi8RTable
 {
 public:
@@ -144,13 +125,14 @@ std::unique_ptr<Dictionary> Dictionary::Load(const std::filesystem::path &affix,
             return nullptr;
         }
     }
-    const std::string encodingName = SetLine(affix);
+    auto hunspell = std::make_unique<Hunspell>(affix.c_str(), words.c_str());
+    // The encoding as Hunspell read it from the SET line.
+    const std::string encodingName = hunspell->get_dict_encoding();
     const std::optional<Encoding> encoding = EncodingNamed(encodingName);
     if (!encoding) {
         error = "словарь в кодировке " + encodingName + ", а не UTF-8, KOI8-R или windows-1251";
         return nullptr;
     }
-    auto hunspell = std::make_unique<Hunspell>(affix.c_str(), words.c_str());
     return std::unique_ptr<Dictionary>(new Dictionary(std::move(hunspell), *encoding));
 }
 
