@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -61,8 +62,14 @@ void SpellCheck::startLoading()
     m_loader = std::jthread([this] {
         const spelling::DictionaryFiles files = spelling::RussianDictionaryFiles();
         auto loaded = std::make_shared<Loaded>();
-        if (auto dictionary = spelling::Dictionary::Load(files.affix, files.words, loaded->error))
-            loaded->checker = std::make_unique<spelling::SpellChecker>(std::move(dictionary));
+        try {
+            if (auto dictionary =
+                    spelling::Dictionary::Load(files.affix, files.words, loaded->error))
+                loaded->checker = std::make_unique<spelling::SpellChecker>(std::move(dictionary));
+        } catch (const std::exception &failure) {
+            // Out of memory, most likely: the program goes on without.
+            loaded->error = std::string("словарь не прочитан: ") + failure.what();
+        }
         // Posted, so the checker changes hands through the event queue's
         // lock; the GUI thread alone uses it from then on.
         QMetaObject::invokeMethod(

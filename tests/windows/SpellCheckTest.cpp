@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -135,15 +136,22 @@ private Q_SLOTS:
     }
 
     // The worker still reading while the window goes: it is waited for, and
-    // its result is dropped with the window.
+    // its result is dropped with the window. The Russian dictionary, where
+    // installed, takes long enough to be read that the window goes first.
     void closingWhileTheDictionaryIsReadIsSafe()
     {
-        UseDictionary(LEAFSMITH_SPELLING_TEST_DATA "/ru_test_koi8");
         for (int i = 0; i < 3; ++i) {
-            Windows windows;
-            windows.main().show();
+            QPointer<windows::SpellCheck> spellCheck;
+            {
+                Windows windows;
+                windows.main().show();
+                spellCheck = windows.main().findChild<windows::SpellCheck *>();
+                QVERIFY(spellCheck);
+            }
+            QVERIFY(spellCheck.isNull());
+            // Whatever the worker posted went with the window.
+            QTest::qWait(20);
         }
-        QTest::qWait(20);
     }
 };
 
