@@ -207,6 +207,9 @@ void BM_ReadDictionaryAfterShow(benchmark::State &state)
         qputenv("LEAFSMITH_SPELLING_DICTIONARY", "/nonexistent/ru_RU");
     double loadMs = 0;
     double longestGapMs = 0;
+    // When the longest gap ended, from the show: at the show's first paint
+    // or while the dictionary was read.
+    double longestGapEndMs = 0;
     double residentMiB = 0;
     for (auto _ : state) {
         windows::ProgramWindows programWindows;
@@ -216,9 +219,13 @@ void BM_ReadDictionaryAfterShow(benchmark::State &state)
         pass.setInterval(0);
         Clock::time_point last = Clock::now();
         Clock::duration longest{};
+        Clock::time_point longestEnd;
         QObject::connect(&pass, &QTimer::timeout, [&] {
             const Clock::time_point now = Clock::now();
-            longest = std::max(longest, now - last);
+            if (now - last > longest) {
+                longest = now - last;
+                longestEnd = now;
+            }
             last = now;
         });
         const double before = ResidentMiB();
@@ -230,6 +237,7 @@ void BM_ReadDictionaryAfterShow(benchmark::State &state)
         loadMs = Milliseconds(Clock::now() - start);
         pass.stop();
         longestGapMs = Milliseconds(longest);
+        longestGapEndMs = Milliseconds(longestEnd - start);
         residentMiB = ResidentMiB() - before;
         if (withDictionary && !spellCheck->spelling().checker()) {
             state.SkipWithError("hunspell-ru is not installed");
@@ -239,6 +247,7 @@ void BM_ReadDictionaryAfterShow(benchmark::State &state)
     qunsetenv("LEAFSMITH_SPELLING_DICTIONARY");
     state.counters["load_ms"] = loadMs;
     state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["longest_gap_end_ms"] = longestGapEndMs;
     state.counters["dictionary_mib"] = residentMiB;
 }
 

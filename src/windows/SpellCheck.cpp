@@ -9,6 +9,7 @@
 #include "SpellChecker.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -50,9 +51,12 @@ SpellCheck::~SpellCheck()
 
 bool SpellCheck::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_window && event->type() == QEvent::Show) {
+    // Not at the show itself but once the window's first paint is done: on
+    // a machine with two cores a worker started earlier takes half of the
+    // processor from that paint.
+    if (watched == &m_window && event->type() == QEvent::Paint) {
         m_window.removeEventFilter(this);
-        startLoading();
+        QTimer::singleShot(0, this, [this] { startLoading(); });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -17,7 +17,7 @@ namespace windows {
 
 // The main window's spelling: the source memo checked whole, the book in
 // the output memo outside its tags. The Russian dictionary is read on a
-// worker once the window is first shown, so neither start-up nor the window
+// worker once the window is first shown and painted, so neither start-up nor the window
 // waits for it; the memos are underlined when it is there. A child of the
 // window, which owns it all the same and deletes it before the memos go.
 class SpellCheck : public QObject
@@ -29,6 +29,8 @@ public:
     ~SpellCheck() override;
 
     platform::Spelling &spelling() { return m_spelling; }
+    // The worker reading the dictionary has been started.
+    bool isReading() const { return m_loader.joinable(); }
     // The dictionary has been loaded, or found missing.
     bool isSettled() const { return !m_spelling.isLoading(); }
 

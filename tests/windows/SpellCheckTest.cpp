@@ -147,6 +147,7 @@ private Q_SLOTS:
                 windows.main().show();
                 spellCheck = windows.main().findChild<windows::SpellCheck *>();
                 QVERIFY(spellCheck);
+                QTRY_VERIFY(spellCheck->isReading());
             }
             QVERIFY(spellCheck.isNull());
             // Whatever the worker posted went with the window.
