@@ -17,9 +17,10 @@ namespace windows {
 
 // The main window's spelling: the source memo checked whole, the book in
 // the output memo outside its tags. The Russian dictionary is read on a
-// worker once the window is first shown and painted, so neither start-up nor the window
-// waits for it; the memos are underlined when it is there. A child of the
-// window, which owns it all the same and deletes it before the memos go.
+// worker once the window is first shown and painted, so neither start-up
+// nor the window waits for it; the memos are underlined when it is there.
+// A child of the window, which owns it all the same and deletes it before
+// the memos go.
 class SpellCheck : public QObject
 {
     Q_OBJECT
