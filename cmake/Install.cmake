@@ -80,8 +80,10 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION "editors")
 # window does not run the command line; it only recommends it, so that an
 # upgrade from the one package of earlier versions keeps both programs.
 # The preview's EPUB export opens libzip only when it writes one, so no link
-# shows it either.
-set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-translations-l10n, ${LEAFSMITH_LIBZIP_PACKAGE}")
+# shows it either. The memos' spelling links Hunspell (shlibdeps finds it too)
+# and reads the Russian dictionary, which is data.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS
+    "qt6-translations-l10n, ${LEAFSMITH_LIBZIP_PACKAGE}, libhunspell-1.7-0, hunspell-ru")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "leafsmith-markup")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME "leafsmith-markup")

@@ -58,6 +58,7 @@ TForm1::TForm1(QWidget *parent)
         label->adjustSize();
     }
     wireButtons();
+    m_spellCheck = std::make_unique<windows::SpellCheck>(*this, Memo1, Memo2);
 }
 
 TForm1::~TForm1() = default;

@@ -10,6 +10,7 @@
 #include "Memo.h"
 #include "ProgressBar.h"
 #include "SaveDialog.h"
+#include "SpellCheck.h"
 
 #include <QWidget>
 
@@ -98,6 +99,8 @@ private:
     windows::MessageBoxBridge m_messages;
     windows::GenerateRunner m_generate;
     platform::MarkupColours m_markupColours{Memo2};
+    // Goes with the window's members, before ~QWidget deletes the memos.
+    std::unique_ptr<windows::SpellCheck> m_spellCheck;
 };
 
 extern TForm1 *Form1;

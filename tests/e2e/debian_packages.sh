@@ -59,6 +59,11 @@ grep -q 'qt6-translations-l10n' <<<"$(field "$window" Depends)" \
     || fail "leafsmith does not depend on Qt's translations"
 grep -q 'libzip4' <<<"$(field "$window" Depends)" \
     || fail "leafsmith does not depend on libzip4 for the preview's EPUB export"
+for package in libhunspell-1.7-0 hunspell-ru; do
+    grep -q "$package" <<<"$(field "$window" Depends)" \
+        || fail "leafsmith does not depend on $package for the memos' spelling"
+done
+grep -q 'hunspell' <<<"$tool_depends" && fail "leafsmith-markup depends on Hunspell, which it never uses"
 
 tool_contents=$(contents "$tool")
 for file in ./usr/bin/leafsmith-markup ./usr/share/man/man1/leafsmith-markup.1.gz \
