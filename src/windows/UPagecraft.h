@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Edit.h"
+#include "FindReplace.h"
 #include "GenerateRunner.h"
 #include "MarkupBridge.h"
 #include "Memo.h"
@@ -94,6 +95,7 @@ private:
     windows::ProgressBarBridge m_progress;
     windows::MessageBoxBridge m_messages;
     windows::GenerateRunner m_generate;
+    windows::FindReplace m_findReplace;
 };
 
 extern TForm1 *Form1;
