@@ -104,14 +104,25 @@ std::optional<Match> TextScan::next(std::size_t budget)
     const SearchPattern::Code &code = m_pattern->code();
     std::size_t looked = 0;
     while (!m_finished && looked < budget) {
-        std::size_t windowEnd = std::min(size, m_position + m_grownWindow);
-        // A window never ends between a CR and its LF, where the text's end
-        // would look like a line start.
-        if (windowEnd < size && m_buffer->at(windowEnd - 1) == '\r')
-            ++windowEnd;
-        const std::size_t start = m_position - std::min(m_position, m_pattern->lookBehind());
-        decode(start, windowEnd);
-        looked += windowEnd - m_position;
+        const std::size_t lookBehind = std::min(m_position, m_pattern->lookBehind());
+        std::size_t windowEnd = m_decodedStart + m_decoded.size();
+        // The window decoded for the last match serves for the next as long
+        // as the scan is inside it: a book with a match in every line is not
+        // decoded once per match.
+        const bool inWindow = m_windowValid && m_position >= m_decodedStart + lookBehind &&
+                              (m_position < windowEnd || windowEnd == size);
+        const std::size_t positionBefore = m_position;
+        if (!inWindow) {
+            windowEnd = std::min(size, m_position + m_grownWindow);
+            // A window never ends between a CR and its LF, where the text's
+            // end would look like a line start.
+            if (windowEnd < size && m_buffer->at(windowEnd - 1) == '\r')
+                ++windowEnd;
+            decode(m_position - lookBehind, windowEnd);
+            m_windowValid = true;
+            looked += windowEnd - m_position;
+        }
+        const std::size_t start = m_decodedStart;
 
         // Short of the text's end, a match that could go on past the window
         // is reported as partial instead of being cut short.
@@ -137,6 +148,7 @@ std::optional<Match> TextScan::next(std::size_t budget)
             }
             m_position = matchEnd > matchStart ? matchEnd : matchEnd + 1;
             m_grownWindow = m_window;
+            looked += std::max<std::size_t>(m_position - positionBefore, 1);
             m_finished = m_position > m_last;
             m_matcher->startOffset = startOffset;
             m_matcher->options = options;
@@ -144,6 +156,8 @@ std::optional<Match> TextScan::next(std::size_t budget)
         }
         if (result == PCRE2_ERROR_PARTIAL) {
             const std::size_t partialStart = start + ovector[0];
+            // The next window starts at the partial match, or is longer.
+            m_windowValid = false;
             if (partialStart > m_last) {
                 m_finished = true;
             } else if (partialStart > m_position) {
@@ -162,6 +176,7 @@ std::optional<Match> TextScan::next(std::size_t budget)
             else
                 m_position = windowEnd;
             m_grownWindow = m_window;
+            m_windowValid = false;
             continue;
         }
         m_failure = ErrorText(result);

@@ -89,6 +89,7 @@ private:
     // m_decoded.size()).
     std::vector<char16_t> m_decoded;
     std::size_t m_decodedStart = 0;
+    bool m_windowValid = false;
     std::unique_ptr<Matcher> m_matcher;
 };
 
