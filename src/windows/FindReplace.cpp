@@ -337,7 +337,7 @@ void FindReplace::runSlice()
             }
             }
         }
-    } while (clock.elapsed() < kSliceMilliseconds);
+    } while (clock.elapsed() < m_sliceMilliseconds);
     if (!m_timer.isActive()) {
         dialog().setBusy(true);
         dialog().showStatus(m_job->find ? QStringLiteral("Поиск…") : QStringLiteral("Замена…"));

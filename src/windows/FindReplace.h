@@ -61,8 +61,10 @@ public:
     void replace();
     void replaceAll();
 
-    // How long one slice of a long job may run.
-    static constexpr int kSliceMilliseconds = 8;
+    // How long one slice of a long job may run: well under the 30 ms in
+    // which the window must answer. With 0, a slice takes one step of the
+    // job (a quarter of a MiB).
+    void setSliceMilliseconds(int milliseconds) { m_sliceMilliseconds = milliseconds; }
 
 Q_SIGNALS:
     // A search or a replace all has ended, whatever came of it.
@@ -92,6 +94,7 @@ private:
     LongEditCheck m_longEditUnderWay;
     std::unique_ptr<Job> m_job;
     QBasicTimer m_timer;
+    int m_sliceMilliseconds = 8;
 };
 
 } // namespace windows
