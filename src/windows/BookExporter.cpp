@@ -94,9 +94,7 @@ BookExporter::BookTextSource BookExporter::bookText() const
 {
     // Only the copy of the memo's bytes is made here; it has no other
     // owner, so the worker may read it.
-    return [bytes = m_memo->text()] {
-        return BookText(bytes);
-    };
+    return [bytes = m_memo->text()] { return BookText(bytes); };
 }
 
 std::u16string BookExporter::BookText(std::string_view bytes)
