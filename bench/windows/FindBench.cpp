@@ -43,12 +43,12 @@ std::string Cp1251(const char16_t *text)
     return platform::EncodeCp1251(QString::fromUtf16(text));
 }
 
-// The book with one "Эпилог" 100 bytes before its end.
+// The book with one word "Эпилог" 100 bytes before its end.
 std::string BookWithWordAtTheEnd()
 {
     std::string book = testsupport::BenchBookBody(kBookBytes);
-    const std::string word = Cp1251(u"Эпилог");
-    book.replace(book.size() - 100, word.size(), word);
+    const std::string word = Cp1251(u" Эпилог ");
+    book.replace(book.size() - 101, word.size(), word);
     return book;
 }
 

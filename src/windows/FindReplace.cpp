@@ -63,6 +63,11 @@ struct FindReplace::Job
     search::Direction direction = search::Direction::Forward;
     // Told in front of the search's own outcome (a replace just made).
     QString prefix;
+    // The match found, selected in a slice of its own: bringing a far place
+    // of a long text into view costs the memo tens of milliseconds, as much
+    // as a slice of the search.
+    std::optional<search::Match> found;
+    QString foundStatus;
 };
 
 FindReplace::FindReplace(QWidget &window, std::initializer_list<platform::Memo *> memos,
@@ -271,6 +276,17 @@ void FindReplace::runSlice()
         endJob(QStringLiteral("Текст изменился, поиск прерван."));
         return;
     }
+    if (m_job->found) {
+        // The slice after the one that found it.
+        const search::Match match = *m_job->found;
+        platform::Memo *memo = m_job->memo;
+        const QString status = m_job->foundStatus;
+        m_job.reset();
+        m_memo = memo;
+        selectMatch(match);
+        endJob(status);
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     do {
@@ -286,11 +302,9 @@ void FindReplace::runSlice()
                     status += m_job->direction == search::Direction::Forward
                                   ? QStringLiteral("Поиск продолжен с начала текста.")
                                   : QStringLiteral("Поиск продолжен с конца текста.");
-                platform::Memo *memo = m_job->memo;
-                endJob(status);
-                m_memo = memo;
-                selectMatch(match);
-                return;
+                m_job->found = match;
+                m_job->foundStatus = status;
+                break;
             }
             case search::FindJob::State::NotFound:
                 endJob(m_job->prefix +
@@ -337,9 +351,8 @@ void FindReplace::runSlice()
             }
             }
         }
-    } while (clock.elapsed() < m_sliceMilliseconds);
+    } while (!m_job->found && clock.elapsed() < m_sliceMilliseconds);
     if (!m_timer.isActive()) {
-        dialog().setBusy(true);
         dialog().showStatus(m_job->find ? QStringLiteral("Поиск…") : QStringLiteral("Замена…"));
         m_timer.start(0, this);
     }
@@ -350,7 +363,6 @@ void FindReplace::endJob(const QString &status)
     m_job.reset();
     m_timer.stop();
     if (m_dialog) {
-        m_dialog->setBusy(false);
         m_dialog->showStatus(status);
     }
     Q_EMIT finished();

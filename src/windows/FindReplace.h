@@ -33,7 +33,8 @@ class MatchHighlight;
 // заменить», that works on the memo which last had the focus. The memos'
 // find keys open it and find on. A search or a replace all of a long text
 // runs in slices from the event loop, a few milliseconds each, so the window
-// answers throughout; an edit of the text in between stops it.
+// answers throughout; an edit of the text in between stops it, and a new
+// command of the dialog takes its place.
 class FindReplace : public QObject
 {
     Q_OBJECT

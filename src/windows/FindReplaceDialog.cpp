@@ -121,12 +121,6 @@ void FindReplaceDialog::focusReplace()
     m_replace->selectAll();
 }
 
-void FindReplaceDialog::setBusy(bool busy)
-{
-    for (QPushButton *button : {m_findNext, m_findPrevious, m_replaceOne, m_replaceAll})
-        button->setEnabled(!busy);
-}
-
 void FindReplaceDialog::showStatus(const QString &text)
 {
     m_status->setText(text);

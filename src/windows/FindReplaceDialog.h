@@ -32,8 +32,6 @@ public:
     void focusFind();
     void focusReplace();
 
-    // A long search or replace under way: its buttons wait for it.
-    void setBusy(bool busy);
     void showStatus(const QString &text);
     QString status() const;
 

@@ -43,6 +43,13 @@ struct Editor
     }
 
     windows::FindReplaceDialog &dialog() { return findReplace.dialog(); }
+    // As Ctrl+F in the memo does: the memo has the focus of its window, which
+    // it gets back whenever the window is active again.
+    void openFor(platform::Memo &memo, bool atReplace)
+    {
+        memo.setFocus();
+        findReplace.open(memo, atReplace);
+    }
     void setFind(const QString &text) { field("findText")->setText(text); }
     void setReplace(const QString &text) { field("replaceText")->setText(text); }
     QLineEdit *field(const char *name)
@@ -95,7 +102,7 @@ void FindReplaceTest::findsOnRoundTheEndAndBack()
     Editor editor;
     // "Глава 1\r\n" is 9 bytes, "текст\r\n" 7.
     editor.output->setText(Cp1251(QStringLiteral("Глава 1\r\nтекст\r\nглава 2")));
-    editor.findReplace.open(*editor.output, false);
+    editor.openFor(*editor.output, false);
     editor.setFind(QStringLiteral("ГЛАВА"));
     editor.click("findNext");
     QCOMPARE(editor.selection(*editor.output), std::make_pair(0, 5));
@@ -159,7 +166,7 @@ void FindReplaceTest::noMatchIsSaidInTheDialog()
     Editor editor;
     editor.output->setText(Cp1251(QStringLiteral("кот котёл")));
     editor.output->setSelection(1, 3);
-    editor.findReplace.open(*editor.output, false);
+    editor.openFor(*editor.output, false);
     editor.check("wholeWords");
     editor.setFind(QStringLiteral("котё"));
     editor.click("findNext");
@@ -179,7 +186,7 @@ void FindReplaceTest::replaceAllIsOneUndoStepAndCounts()
     editor.output->setSelStart(editor.output->length());
     QTest::keyClicks(editor.output, QStringLiteral("!"));
     const std::string typed = editor.output->text();
-    editor.findReplace.open(*editor.output, true);
+    editor.openFor(*editor.output, true);
     editor.setFind(QStringLiteral("кот"));
     editor.setReplace(QStringLiteral("пёс"));
     editor.check("wholeWords");
@@ -197,7 +204,7 @@ void FindReplaceTest::replaceAllWithGroupsAcrossLines()
 {
     Editor editor;
     editor.output->setText(Cp1251(QStringLiteral("Глава 1\r\nначало\r\nГлава 2\r\nконец")));
-    editor.findReplace.open(*editor.output, true);
+    editor.openFor(*editor.output, true);
     editor.check("regularExpression");
     editor.setFind(QStringLiteral("^глава (\\d+)\\r\\n"));
     editor.setReplace(QStringLiteral("<h>$1</h>"));
@@ -210,7 +217,7 @@ void FindReplaceTest::replaceReplacesTheSelectedMatchOnly()
 {
     Editor editor;
     editor.output->setText(Cp1251(QStringLiteral("ab ab ab")));
-    editor.findReplace.open(*editor.output, true);
+    editor.openFor(*editor.output, true);
     editor.setFind(QStringLiteral("ab"));
     editor.setReplace(QStringLiteral("Ё"));
     // Nothing selected yet: the first press only finds.
@@ -236,7 +243,7 @@ void FindReplaceTest::faultyPatternsLeaveTheTextAsItWas()
     const std::string text = Cp1251(QStringLiteral("Глава (1)"));
     editor.output->setText(text);
     const auto revision = editor.output->revision();
-    editor.findReplace.open(*editor.output, true);
+    editor.openFor(*editor.output, true);
     editor.setReplace(QStringLiteral("x"));
     editor.click("replaceAll");
     QCOMPARE(editor.dialog().status(), QStringLiteral("Введите, что искать."));
@@ -267,15 +274,14 @@ void FindReplaceTest::longSearchRunsInSlicesAndStopsOnAnEdit()
         text += std::string(62, 'x') + "\r\n";
     text.replace(text.size() - 10, 5, Cp1251(QStringLiteral("ёлка")) + " ");
     editor.output->setText(text);
-    editor.findReplace.open(*editor.output, false);
+    editor.openFor(*editor.output, false);
     editor.setFind(QStringLiteral("Ёлка"));
     QPushButton *findNext = editor.dialog().findChild<QPushButton *>(QStringLiteral("findNext"));
     QTest::mouseClick(findNext, Qt::LeftButton);
     QVERIFY(editor.findReplace.busy());
-    QVERIFY(!findNext->isEnabled());
+    QCOMPARE(editor.dialog().status(), QStringLiteral("Поиск…"));
     QTRY_VERIFY(!editor.findReplace.busy());
     QCOMPARE(editor.selection(*editor.output), std::make_pair(int(text.size()) - 10, 4));
-    QVERIFY(findNext->isEnabled());
 
     // An edit while it runs stops it, and nothing is selected by it.
     editor.output->setSelStart(0);
