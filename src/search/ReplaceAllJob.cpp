@@ -15,7 +15,10 @@ ReplaceAllJob::ReplaceAllJob(const SearchPattern &pattern, const text::TextBuffe
     , m_literalBytes(EncodeReplacement(m_replacement))
     , m_scan(pattern, buffer, 0, buffer.size(), window)
 {
-    m_text.reserve(buffer.size());
+    // Room for the text to grow by half: a string that outgrows its block
+    // is moved whole, a 32 MiB copy in the middle of a slice. Room not
+    // written to costs no memory, only addresses.
+    m_text.reserve(buffer.size() + buffer.size() / 2 + 4096);
 }
 
 void ReplaceAllJob::copyUpTo(std::size_t offset)

@@ -68,6 +68,8 @@ struct FindReplace::Job
     // as a slice of the search.
     std::optional<search::Match> found;
     QString foundStatus;
+    // Replace all has its new text, for the memo to take in the next slice.
+    bool replaced = false;
 };
 
 FindReplace::FindReplace(QWidget &window, std::initializer_list<platform::Memo *> memos,
@@ -287,6 +289,10 @@ void FindReplace::runSlice()
         endJob(status);
         return;
     }
+    if (m_job->replaced) {
+        commitReplaceAll();
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     do {
@@ -326,36 +332,43 @@ void FindReplace::runSlice()
                            .arg(QString::fromStdString(replaceAll.failure())));
                 return;
             case search::ReplaceAllJob::State::Done: {
-                const std::size_t count = replaceAll.count();
-                platform::Memo &memo = *m_job->memo;
-                if (count == 0) {
+                if (replaceAll.count() == 0) {
                     endJob(QStringLiteral("Не найдено: «%1». Текст не изменён.")
                                .arg(dialog().findText()));
                     return;
                 }
-                const std::string text = replaceAll.takeText();
-                m_job.reset();
-                if (m_longEditUnderWay && m_longEditUnderWay(memo)) {
-                    endJob(QStringLiteral("Текст ещё создаётся, замена не сделана."));
-                    return;
-                }
-                const std::int32_t caret = memo.caretPosition();
-                // The new text goes in whole, as one undo step back to the
-                // old one (which is kept without a copy).
-                memo.pauseUndo();
-                memo.setText(text);
-                memo.resumeUndo(platform::Memo::UndoStep::UndoAndRedo);
-                memo.setSelStart(std::min(caret, memo.length()));
-                endJob(QStringLiteral("Заменено совпадений: %1.").arg(count));
-                return;
+                m_job->replaced = true;
+                break;
             }
             }
         }
-    } while (!m_job->found && clock.elapsed() < m_sliceMilliseconds);
+    } while (!m_job->found && !m_job->replaced && clock.elapsed() < m_sliceMilliseconds);
     if (!m_timer.isActive()) {
         dialog().showStatus(m_job->find ? QStringLiteral("Поиск…") : QStringLiteral("Замена…"));
         m_timer.start(0, this);
     }
+}
+
+// In a slice of its own, as the memo takes in the whole new text: that alone
+// costs a few tens of milliseconds for a book of 32 MiB.
+void FindReplace::commitReplaceAll()
+{
+    platform::Memo &memo = *m_job->memo;
+    const std::size_t count = m_job->replaceAll->count();
+    const std::string text = m_job->replaceAll->takeText();
+    m_job.reset();
+    if (m_longEditUnderWay && m_longEditUnderWay(memo)) {
+        endJob(QStringLiteral("Текст ещё создаётся, замена не сделана."));
+        return;
+    }
+    const std::int32_t caret = memo.caretPosition();
+    // The new text goes in whole, as one undo step back to the old one
+    // (which is kept without a copy).
+    memo.pauseUndo();
+    memo.setText(text);
+    memo.resumeUndo(platform::Memo::UndoStep::UndoAndRedo);
+    memo.setSelStart(std::min(caret, memo.length()));
+    endJob(QStringLiteral("Заменено совпадений: %1.").arg(count));
 }
 
 void FindReplace::endJob(const QString &status)

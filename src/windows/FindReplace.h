@@ -83,6 +83,7 @@ private:
     void startFind(search::Direction direction, std::size_t selectionStart,
                    std::size_t selectionEnd, const QString &prefix);
     void runSlice();
+    void commitReplaceAll();
     void endJob(const QString &status);
     void selectMatch(const search::Match &match);
     MatchHighlight &highlightFor(platform::Memo &memo);
