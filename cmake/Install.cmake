@@ -66,9 +66,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL window tool)
-# The libraries come from each program's own links: Qt for the window, the C
-# library alone for the command line, which carries its C++ runtime and
-# uchardet inside (libzip, opened on demand, is named below).
+# The libraries come from each program's own links: Qt and PCRE2's 16-bit
+# library (find and replace) for the window, the C library alone for the
+# command line, which carries its C++ runtime and uchardet inside (libzip,
+# opened on demand, is named below).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME "leafsmith")

@@ -161,6 +161,13 @@ Q_SIGNALS:
     void undoAvailable(bool available);
     void redoAvailable(bool available);
     void copyAvailable(bool available);
+    // The find keys, which the memo leaves to its window: Ctrl+F and Ctrl+H
+    // ask for the find dialog (Ctrl+H at its replace box), F3 and Shift+F3
+    // for the next and the previous match.
+    void findRequested();
+    void replaceRequested();
+    void findNextRequested();
+    void findPreviousRequested();
 
 protected:
     bool event(QEvent *event) override;

@@ -67,6 +67,28 @@ bool TypesText(QKeyEvent *event)
     return text_entry::InsertsText(event->text());
 }
 
+enum class FindKey
+{
+    None,
+    Find,
+    Replace,
+    Next,
+    Previous,
+};
+
+FindKey FindKeyOf(QKeyEvent *event)
+{
+    if (Is(event, Qt::Key_F, Qt::ControlModifier))
+        return FindKey::Find;
+    if (Is(event, Qt::Key_H, Qt::ControlModifier))
+        return FindKey::Replace;
+    if (Is(event, Qt::Key_F3, Qt::NoModifier))
+        return FindKey::Next;
+    if (Is(event, Qt::Key_F3, Qt::ShiftModifier))
+        return FindKey::Previous;
+    return FindKey::None;
+}
+
 } // namespace
 
 void Memo::keyPressEvent(QKeyEvent *event)
@@ -77,7 +99,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
 // A window's shortcut must not take the keys that the memo handles itself.
 bool Memo::isShortcutWeHandle(QKeyEvent *event)
 {
-    return IsCopy(event) || IsCut(event) || IsPaste(event) ||
+    return IsCopy(event) || IsCut(event) || IsPaste(event) || FindKeyOf(event) != FindKey::None ||
            Matches(event, {QKeySequence::Undo,
                            QKeySequence::Redo,
                            QKeySequence::SelectAll,
@@ -127,6 +149,22 @@ bool Memo::event(QEvent *event)
 void Memo::handleKey(QKeyEvent *event)
 {
     event->accept();
+    switch (FindKeyOf(event)) {
+    case FindKey::Find:
+        Q_EMIT findRequested();
+        return;
+    case FindKey::Replace:
+        Q_EMIT replaceRequested();
+        return;
+    case FindKey::Next:
+        Q_EMIT findNextRequested();
+        return;
+    case FindKey::Previous:
+        Q_EMIT findPreviousRequested();
+        return;
+    case FindKey::None:
+        break;
+    }
     if (handleNavigation(event))
         return;
     if (IsCopy(event)) {

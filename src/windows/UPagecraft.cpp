@@ -52,6 +52,8 @@ TForm1::TForm1(QWidget *parent)
     , m_generate(markup::GeneratorControls{m_titleSource, m_authorSource, m_sourceMemo,
                                            m_outputMemo, m_progress, m_messages},
                  [this](markup::RunOutcome outcome) { GenerateEnded(outcome); })
+    , m_findReplace(*this, {&Memo1, &Memo2},
+                    [this](const platform::Memo &memo) { return &memo == &Memo2 && Generating(); })
 {
     setWindowTitle(platform::Application::Title());
     for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3}) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Edit.h"
+#include "FindReplace.h"
 #include "GenerateRunner.h"
 #include "MarkupBridge.h"
 #include "MarkupColours.h"
@@ -98,6 +99,7 @@ private:
     windows::ProgressBarBridge m_progress;
     windows::MessageBoxBridge m_messages;
     windows::GenerateRunner m_generate;
+    windows::FindReplace m_findReplace;
     platform::MarkupColours m_markupColours{Memo2};
     // Goes with the window's members, before ~QWidget deletes the memos.
     std::unique_ptr<windows::SpellCheck> m_spellCheck;

@@ -55,6 +55,8 @@ fi
 grep -q 'leafsmith (<<' <<<"$(field "$tool" Replaces)" \
     || fail "leafsmith-markup does not replace the earlier leafsmith that held it"
 grep -q 'libqt6widgets6' <<<"$(field "$window" Depends)" || fail "leafsmith does not depend on Qt Widgets"
+grep -q 'libpcre2-16-0' <<<"$(field "$window" Depends)" \
+    || fail "leafsmith does not depend on PCRE2, which finds and replaces"
 grep -q 'qt6-translations-l10n' <<<"$(field "$window" Depends)" \
     || fail "leafsmith does not depend on Qt's translations"
 grep -q 'libzip4' <<<"$(field "$window" Depends)" \
