@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // Runs one command and reports on descriptor 3, as one line, when it started
-// and ended (CLOCK_MONOTONIC, nanoseconds) and its peak resident memory (KiB):
+// and ended (CLOCK_MONOTONIC, nanoseconds), its peak resident memory (KiB)
+// and the processor time it took, user and system (nanoseconds):
 //   run-and-measure COMMAND [ARG ...]
 // The command inherits the other descriptors and is started directly, with
 // no shell. It exits with the command's status.
@@ -60,7 +61,12 @@ int main(int argc, char *argv[])
             return kCannotRun;
     }
     ::clock_gettime(CLOCK_MONOTONIC, &end);
-    ::dprintf(kReport, "%lld %lld %ld\n", Nanoseconds(start), Nanoseconds(end), usage.ru_maxrss);
+    // The processor time it took, user and system, as `time` reports it.
+    const long long cpu =
+        (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000LL +
+        (static_cast<long long>(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000LL;
+    ::dprintf(kReport, "%lld %lld %ld %lld\n", Nanoseconds(start), Nanoseconds(end),
+              usage.ru_maxrss, cpu);
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);

@@ -20,6 +20,14 @@
 // process's own (wait4), the sum of both for the pipeline, whose processes
 // run side by side.
 //
+// Export rows make FB2 and EPUB of the book that generate --raw makes of a
+// chapter of 4 and 32 MiB, each against generate --raw --output writing a
+// book of that size, in processor time (user and system), since an export
+// is measured against the command that streams; and in peak memory, whose
+// goal is three bytes per byte of the book. An export's output is checked
+// for the file it must be: FB2's XML declaration or EPUB's ZIP signature
+// and mimetype, and the closing tag or the archive's end record.
+//
 // Two rows show what start-up costs: a chapter of one line, and a writer's
 // script that converts a folder of 1,000 small UTF-8 chapters in a shell
 // loop, one process each, against the same loop running sed, which adds the
@@ -200,6 +208,34 @@ public:
     std::string raw() const { return path("chapter-cp1251.txt"); }
     std::string utf8() const { return path("chapter-utf8.txt"); }
     std::string book() const { return path("book.txt"); }
+    // The book generate --raw makes of the chapter, kept for the exports.
+    std::string exportSource() const { return path("export-source.txt"); }
+    std::size_t exportSourceBytes() const { return m_exportSourceBytes; }
+
+    bool prepareExportSource()
+    {
+        if (m_exportSourceBytes > 0)
+            return true;
+        if (!prepare())
+            return false;
+        pid_t pid = 0;
+        std::vector<std::string> arguments{Tool(),     "generate", "--title",     kTitle,
+                                           "--author", kAuthor,    "--raw",       "--input",
+                                           raw(),      "--output", exportSource()};
+        std::vector<char *> argv;
+        for (std::string &argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int status = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return false;
+        }
+        std::size_t bytes = 0;
+        ReadFile(exportSource(), [&](std::string_view part) { bytes += part.size(); });
+        m_exportSourceBytes = bytes;
+        return bytes > 0;
+    }
     std::size_t rawBytes() const { return m_rawBytes; }
     std::size_t utf8Bytes() const { return m_utf8Bytes; }
     // What the tool must write, and what the baselines must.
@@ -268,6 +304,7 @@ private:
     std::size_t m_bytes;
     std::size_t m_rawBytes = 0;
     std::size_t m_utf8Bytes = 0;
+    std::size_t m_exportSourceBytes = 0;
     QTemporaryDir m_folder;
     std::optional<bool> m_ready;
     Digest m_book;
@@ -366,6 +403,7 @@ struct Outcome
     bool ok = false;
     double seconds = 0;
     double peakMiB = 0;
+    double cpuSeconds = 0;
 };
 
 // One command under the measuring launcher: its report comes back through a
@@ -383,6 +421,7 @@ struct Measured
     long long start = 0;
     long long end = 0;
     double peakMiB = 0;
+    long long cpu = 0;
 };
 
 // Standard input from `inFd` or /dev/null, standard output to `outFd` or the
@@ -439,7 +478,8 @@ std::optional<Measured> Finish(const Started &started)
     Measured measured;
     long peakKiB = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || count <= 0 ||
-        std::sscanf(line, "%lld %lld %ld", &measured.start, &measured.end, &peakKiB) != 3) {
+        std::sscanf(line, "%lld %lld %ld %lld", &measured.start, &measured.end, &peakKiB,
+                    &measured.cpu) != 4) {
         return std::nullopt;
     }
     measured.peakMiB = double(peakKiB) / 1024.0;
@@ -453,7 +493,8 @@ Outcome RunOne(const Command &command, const Chapter &chapter)
     const std::optional<Measured> measured = started ? Finish(*started) : std::nullopt;
     if (!measured)
         return {};
-    return {true, double(measured->end - measured->start) / 1e9, measured->peakMiB};
+    return {true, double(measured->end - measured->start) / 1e9, measured->peakMiB,
+            double(measured->cpu) / 1e9};
 }
 
 // The first command's output piped into the second, both started here.
@@ -472,7 +513,7 @@ Outcome RunPipeline(const Command &first, const Command &second, const Chapter &
     if (!a || !b)
         return {};
     return {true, double(std::max(a->end, b->end) - std::min(a->start, b->start)) / 1e9,
-            a->peakMiB + b->peakMiB};
+            a->peakMiB + b->peakMiB, double(a->cpu + b->cpu) / 1e9};
 }
 
 enum class Case
@@ -486,7 +527,17 @@ enum class Case
     ToolUtf8Output,
     ToolFromAuto,
     ToolUtf8FromAuto,
+    // On the book generate --raw makes of the chapter.
+    ExportFb2,
+    ExportEpub,
+    // Generate writing a book of the same size, for the export's ratio.
+    GenerateBookSize,
 };
+
+bool IsExport(Case what)
+{
+    return what == Case::ExportFb2 || what == Case::ExportEpub;
+}
 
 bool IsUtf8(Case what)
 {
@@ -527,8 +578,40 @@ Outcome Run(Case what, const Chapter &chapter)
         return RunOne({Generate({"--from", "auto", "--input", chapter.raw()})}, chapter);
     case Case::ToolUtf8FromAuto:
         return RunOne({Generate({"--from", "auto", "--input", chapter.utf8()})}, chapter);
+    case Case::ExportFb2:
+    case Case::ExportEpub:
+        return RunOne({{Tool(), "export", "--format", what == Case::ExportFb2 ? "fb2" : "epub",
+                        "--input", chapter.exportSource(), "--output", chapter.book()},
+                       false},
+                      chapter);
+    case Case::GenerateBookSize:
+        return RunOne(
+            {Generate({"--raw", "--input", chapter.raw(), "--output", chapter.book()}), false},
+            chapter);
     }
     return {};
+}
+
+// The export's file as it must begin and end: the whole is checked by the
+// export's tests against the formats' own checkers.
+bool IsExportedFile(Case what, const std::string &path)
+{
+    std::string head;
+    std::string tail;
+    const bool read = ReadFile(path, [&](std::string_view bytes) {
+        if (head.size() < 64)
+            head.append(bytes.substr(0, 64 - head.size()));
+        tail = tail.substr(tail.size() - std::min(tail.size(), std::size_t(64))) +
+               std::string(bytes.substr(bytes.size() - std::min(bytes.size(), std::size_t(64))));
+    });
+    if (!read)
+        return false;
+    if (what == Case::ExportFb2)
+        return head.starts_with("<?xml") && tail.find("</FictionBook>") != std::string::npos;
+    // EPUB: the mimetype entry first, the end of central directory last.
+    return head.starts_with("PK\x03\x04") &&
+           head.find("application/epub+zip") != std::string::npos &&
+           tail.find("PK\x05\x06") != std::string::npos;
 }
 
 void RunCase(benchmark::State &state, Case what, Chapter *chapter)
@@ -538,6 +621,11 @@ void RunCase(benchmark::State &state, Case what, Chapter *chapter)
         return;
     }
     double peakMiB = 0;
+    double cpuSeconds = 0;
+    if (IsExport(what) && !chapter->prepareExportSource()) {
+        state.SkipWithError("cannot write the book to export");
+        return;
+    }
     for (auto _ : state) {
         // Every run writes a new file rather than truncating the last one,
         // and starts with nothing of an earlier run still going to the disk:
@@ -554,18 +642,29 @@ void RunCase(benchmark::State &state, Case what, Chapter *chapter)
         }
         state.SetIterationTime(outcome.seconds);
         peakMiB = std::max(peakMiB, outcome.peakMiB);
+        cpuSeconds += outcome.cpuSeconds;
         state.PauseTiming();
-        const std::optional<Digest> written = DigestOf(chapter->book());
-        const Digest &expected = chapter->expectedBook();
+        const bool right = IsExport(what) ? IsExportedFile(what, chapter->book())
+                                          : DigestOf(chapter->book()) == chapter->expectedBook();
         state.ResumeTiming();
-        if (written != expected) {
+        if (!right) {
             state.SkipWithError("the output is not the expected book");
             break;
         }
     }
-    const std::size_t input = IsUtf8(what) ? chapter->utf8Bytes() : chapter->rawBytes();
+    const std::size_t input = IsUtf8(what)     ? chapter->utf8Bytes()
+                              : IsExport(what) ? chapter->exportSourceBytes()
+                                               : chapter->rawBytes();
     state.SetBytesProcessed(std::int64_t(state.iterations() * input));
     state.counters["peak_MiB"] = peakMiB;
+    // Per run: the repetitions' mean is the mean processor time.
+    state.counters["cpu_s"] =
+        state.iterations() > 0 ? cpuSeconds / double(state.iterations()) : 0.0;
+    // Against the book's size: the peak memory goal is per byte of book.
+    if (IsExport(what)) {
+        state.counters["peak_per_book_byte"] =
+            peakMiB * double(kMiB) / double(chapter->exportSourceBytes());
+    }
 }
 
 // A writer's script: one process per chapter, started by the shell, each
@@ -626,13 +725,20 @@ public:
             if (run.error_occurred || run.run_type != Run::RT_Aggregate)
                 continue;
             const std::string name = run.run_name.function_name;
-            if (run.aggregate_name == "median")
+            if (run.aggregate_name == "median") {
                 m_medians[name] = run.GetAdjustedRealTime();
-            else if (run.aggregate_name == "max" && run.counters.count("peak_MiB") != 0)
+                if (run.counters.count("cpu_s") != 0)
+                    m_cpu[name] = run.counters.at("cpu_s").value;
+            } else if (run.aggregate_name == "max" && run.counters.count("peak_MiB") != 0) {
                 m_peaks[name] = run.counters.at("peak_MiB").value;
+                if (run.counters.count("peak_per_book_byte") != 0)
+                    m_peakPerByte[name] = run.counters.at("peak_per_book_byte").value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
+
+    void setExportSizes(std::vector<std::string> sizes) { m_exportSizes = std::move(sizes); }
 
     void printSummary(const std::vector<std::string> &sizes) const
     {
@@ -658,6 +764,21 @@ public:
             ratio(size, "UTF-8 --from auto / UTF-8", "utf8/tool_from_auto", "utf8/tool_stdout",
                   1.5);
         }
+        for (const std::string &size : m_exportSizes) {
+            cpuRatio(size, "export FB2 / generate, processor time", "book/export_fb2", 10);
+            cpuRatio(size, "export EPUB / generate, processor time", "book/export_epub", 10);
+            for (const char *format : {"book/export_fb2", "book/export_epub"}) {
+                const auto peak = m_peaks.find(size + "/" + format);
+                const auto perByte = m_peakPerByte.find(size + "/" + format);
+                if (peak == m_peaks.end() || perByte == m_peakPerByte.end())
+                    continue;
+                std::printf("  %-12s %-42s %6.2fx", size.c_str(),
+                            (std::string(format) + " peak / book bytes").c_str(), perByte->second);
+                if (size == "32MiB")
+                    std::printf("  [<= 3.0x: %s]", perByte->second <= 3.0 ? "met" : "missed");
+                std::printf("\n");
+            }
+        }
         for (const auto &[name, peak] : m_peaks)
             std::printf("  peak %-36s %8.1f MiB\n", name.c_str(), peak);
         std::fflush(stdout);
@@ -678,8 +799,25 @@ private:
         std::printf("\n");
     }
 
+    // The median processor time of the export against generate's, both of
+    // this run.
+    void cpuRatio(const std::string &size, const char *label, const std::string &tool,
+                  double goal) const
+    {
+        const auto a = m_cpu.find(size + "/" + tool);
+        const auto b = m_cpu.find(size + "/book/generate_output_file");
+        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0)
+            return;
+        const double value = a->second / b->second;
+        std::printf("  %-12s %-42s %6.2fx  [<= %.1fx: %s]\n", size.c_str(), label, value, goal,
+                    value <= goal ? "met" : "missed");
+    }
+
     std::map<std::string, double> m_medians;
     std::map<std::string, double> m_peaks;
+    std::map<std::string, double> m_cpu;
+    std::map<std::string, double> m_peakPerByte;
+    std::vector<std::string> m_exportSizes;
 };
 
 } // namespace
@@ -724,6 +862,13 @@ int main(int argc, char **argv)
           {Case::ToolFromAuto, "cp1251/tool_from_auto"}}},
         {"64MiB", 64 * kMiB, 7, allCases},
     };
+    const std::vector<std::pair<Case, const char *>> exportCases{
+        {Case::ExportFb2, "book/export_fb2"},
+        {Case::ExportEpub, "book/export_epub"},
+        {Case::GenerateBookSize, "book/generate_output_file"},
+    };
+    sizes.push_back({"4MiB", 4 * kMiB, 3, exportCases});
+    sizes.push_back({"32MiB", 32 * kMiB, 3, exportCases});
     if (const char *gib = std::getenv("LEAFSMITH_TOOL_BENCH_GIB"); gib && std::string(gib) == "1")
         sizes.push_back({"1GiB", 1024 * kMiB, 3, allCases});
 
@@ -737,9 +882,12 @@ int main(int argc, char **argv)
     };
     std::vector<std::unique_ptr<Chapter>> chapters;
     std::vector<std::string> sizeNames;
+    std::vector<std::string> exportSizes;
     for (const Size &size : sizes) {
         chapters.push_back(std::make_unique<Chapter>(size.bytes));
-        if (size.name != "1line")
+        if (size.name == "4MiB" || size.name == "32MiB")
+            exportSizes.push_back(size.name);
+        else if (size.name != "1line")
             sizeNames.push_back(size.name);
         for (const auto &[what, name] : size.cases) {
             registered(benchmark::RegisterBenchmark((size.name + "/" + name).c_str(), RunCase, what,
@@ -754,6 +902,7 @@ int main(int argc, char **argv)
                5);
 
     SummaryReporter reporter;
+    reporter.setExportSizes(exportSizes);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary(sizeNames);
     benchmark::Shutdown();

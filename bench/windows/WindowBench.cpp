@@ -524,7 +524,8 @@ void BM_PeakMemoryGenerate(benchmark::State &state)
 // it: the details' OK clicked, the book made, the save dialog answered with
 // Cancel (so that no disk write is in the figure). Timed from the click to
 // the book made, with the longest time the window went without handling
-// input. The preview has shown the whole book before the click.
+// input, and apart from that the time opening the details took. The preview
+// has shown the whole book before the click.
 void BM_ExportEpubInWindow(benchmark::State &state)
 {
     BenchWindows windows;
@@ -545,8 +546,15 @@ void BM_ExportEpubInWindow(benchmark::State &state)
     });
     PassWatch passes;
     double longestGapMs = 0;
+    double detailsOpenMs = 0;
     for (auto _ : state) {
+        // Opening the details holds the window while it takes the book for
+        // the chapters' worker: that is the gap the user meets before OK.
+        const Clock::time_point opening = Clock::now();
         exporter->start(bookexport::Format::Epub);
+        detailsOpenMs =
+            std::max(detailsOpenMs,
+                     std::chrono::duration<double, std::milli>(Clock::now() - opening).count());
         windows::ExportDialog *details = exporter->detailsDialog();
         QAbstractButton *ok = nullptr;
         for (QAbstractButton *button : details->buttons()->buttons()) {
@@ -572,6 +580,7 @@ void BM_ExportEpubInWindow(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * book.size()));
     state.counters["longest_gap_ms"] = longestGapMs;
+    state.counters["details_open_ms"] = detailsOpenMs;
 }
 
 // Arguments: MiB of body, the earlier output (0 empty, 1 the same book, 2 a

@@ -39,10 +39,12 @@ void PlaceInBlock(Line &line, const Piece &piece)
     line.headingLevel = piece.headingLevel;
 }
 
-std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
-                                std::vector<std::u16string> &pictureSources)
+// The page's lines as the reader breaks them, added to `lines`, which hold
+// at least the line being read; pieces of one stretch after another go on
+// where the last left off.
+void AddLines(const std::vector<Piece> &pieces, std::vector<PlacedLine> &lines,
+              std::vector<std::u16string> &pictureSources)
 {
-    std::vector<PlacedLine> lines(1);
     for (const Piece &piece : pieces) {
         PlacedLine &current = lines.back();
         // A line stands in the block of its first text or picture.
@@ -83,6 +85,33 @@ std::vector<PlacedLine> LinesOf(const std::vector<Piece> &pieces,
             break;
         }
     }
+}
+
+// The book's lines, read a stretch at a time: the pieces of the whole book
+// at once held about nine bytes for each byte of it, more than the lines
+// they become. The reader holds back what a later stretch may decide (a tag
+// cut in two) and reads it again then; a stretch grows while much is held
+// back, so that markup left open for long (a comment never closed) is not
+// read again for every stretch.
+std::vector<PlacedLine> LinesOf(std::u16string_view book, std::size_t stretch,
+                                std::vector<std::u16string> &pictureSources)
+{
+    std::vector<PlacedLine> lines(1);
+    reader::Reader reader;
+    std::vector<Piece> pieces;
+    std::size_t end = 0;
+    do {
+        end = book.size() - end <= stretch ? book.size() : end + stretch;
+        reader.read(book.substr(0, end), pieces);
+        if (end == book.size()) {
+            reader.finish(book, pieces);
+        }
+        AddLines(pieces, lines, pictureSources);
+        pieces.clear();
+        if (std::size_t(reader.heldBack()) > stretch / 2) {
+            stretch *= 2;
+        }
+    } while (end < book.size());
     return lines;
 }
 
@@ -145,12 +174,12 @@ std::size_t BodyStartOf(std::u16string_view book)
     return NextLineStart(book, NextLineStart(book, TitleLineStartOf(book)));
 }
 
-BookModel BuildBookModel(std::u16string_view book)
+BookModel BuildBookModel(std::u16string_view book, std::size_t stretch)
 {
     BookModel model;
     const auto bodyStart = static_cast<reader::Position>(BodyStartOf(book));
     std::vector<std::u16string> sources;
-    std::vector<PlacedLine> placed = LinesOf(reader::ReadAll(book), sources);
+    std::vector<PlacedLine> placed = LinesOf(book, std::max<std::size_t>(stretch, 1), sources);
 
     // The header's lines give the title and the author, nothing of the body.
     // A line begins the body when only line breaks lie between its start

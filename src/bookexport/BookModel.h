@@ -72,6 +72,9 @@ std::size_t TitleLineStartOf(std::u16string_view book);
 // it, which make the header.
 std::size_t BodyStartOf(std::u16string_view book);
 
-BookModel BuildBookModel(std::u16string_view book);
+// The book is read a stretch of `stretch` characters at a time, which gives
+// the model the whole book at once would give; a test sets it short.
+constexpr std::size_t kReadingStretch = std::size_t{1} << 16;
+BookModel BuildBookModel(std::u16string_view book, std::size_t stretch = kReadingStretch);
 
 } // namespace bookexport

@@ -67,8 +67,16 @@ std::string Utf8Of(std::u16string_view text)
 
 std::optional<std::u16string> Utf16OfUtf8(std::string_view utf8)
 {
+    // Exactly the units the text takes: one for each character, two for one
+    // past the first plane. A whole book is read through here, and room for
+    // a unit per byte would hold twice what a Cyrillic book needs.
+    std::size_t units = 0;
+    for (const char byte : utf8) {
+        const auto value = static_cast<unsigned char>(byte);
+        units += ((value & 0xC0) != 0x80 ? 1 : 0) + (value >= 0xF0 ? 1 : 0);
+    }
     std::u16string text;
-    text.reserve(utf8.size());
+    text.reserve(units);
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);

@@ -54,10 +54,18 @@ std::string FullPath(const std::string &path)
     return error ? path : absolute.lexically_normal().string();
 }
 
-[[noreturn]] void ThrowCannotCreate(const std::string &path, const std::string &description)
+[[noreturn]] void ThrowCannotCreate(const std::string &path, const std::string &description,
+                                    int error = 0)
 {
-    throw BookFileError("Cannot create file \"" + FullPath(path) + "\". " +
-                        AsSentenceEnd(description));
+    throw BookFileError(BookFileError::Stage::Creating,
+                        "Cannot create file \"" + FullPath(path) + "\". " +
+                            AsSentenceEnd(description),
+                        error, path);
+}
+
+[[noreturn]] void ThrowCannotCreate(const std::string &path, int error)
+{
+    ThrowCannotCreate(path, SystemWords(error), error);
 }
 
 std::string FolderOf(const std::string &file)
@@ -149,7 +157,7 @@ AtomicBookFile::AtomicBookFile(const std::string &path)
     //   regular file, or block the save; only regular files are books.
     const std::optional<std::string> written = WrittenFile(path);
     if (!written)
-        ThrowCannotCreate(path, SystemWords(ELOOP));
+        ThrowCannotCreate(path, ELOOP);
     m_folder = FolderOf(*written);
     m_name = NameOf(*written);
 
@@ -161,27 +169,27 @@ AtomicBookFile::AtomicBookFile(const std::string &path)
         if (const auto why = NotARegularFile(target.st_mode))
             ThrowCannotCreate(path, *why);
         if ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            ThrowCannotCreate(path, SystemWords(EACCES));
+            ThrowCannotCreate(path, EACCES);
         if (::access(written->c_str(), W_OK) != 0)
-            ThrowCannotCreate(path, SystemWords(errno));
+            ThrowCannotCreate(path, errno);
         // The permission bits alone: no set-ID bit passes to a file the save made.
         m_mode = target.st_mode & 0777;
     }
     if (m_name.empty())
-        ThrowCannotCreate(path, SystemWords(EISDIR));
+        ThrowCannotCreate(path, EISDIR);
     if (FullPath(*written).size() >= PATH_MAX)
-        ThrowCannotCreate(path, SystemWords(ENAMETOOLONG));
+        ThrowCannotCreate(path, ENAMETOOLONG);
     struct stat folder
     {
     };
     if (::stat(m_folder.c_str(), &folder) != 0)
-        ThrowCannotCreate(path, SystemWords(errno));
+        ThrowCannotCreate(path, errno);
     if (!S_ISDIR(folder.st_mode))
-        ThrowCannotCreate(path, SystemWords(ENOTDIR));
+        ThrowCannotCreate(path, ENOTDIR);
     if (long(m_name.size()) > NameMax(m_folder))
-        ThrowCannotCreate(path, SystemWords(ENAMETOOLONG));
+        ThrowCannotCreate(path, ENAMETOOLONG);
     if (::access(m_folder.c_str(), W_OK | X_OK) != 0)
-        ThrowCannotCreate(path, SystemWords(errno));
+        ThrowCannotCreate(path, errno);
 
     if (!openUnnamed())
         openNamed();
@@ -208,7 +216,7 @@ bool AtomicBookFile::openUnnamed()
     // Older kernels take O_TMPFILE for O_DIRECTORY (EISDIR); file systems
     // without it say so (EOPNOTSUPP).
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        ThrowCannotCreate(m_path, SystemWords(errno));
+        ThrowCannotCreate(m_path, errno);
 #endif
     return false;
 }
@@ -226,9 +234,9 @@ void AtomicBookFile::openNamed()
             return;
         }
         if (errno != EEXIST)
-            ThrowCannotCreate(m_path, SystemWords(errno));
+            ThrowCannotCreate(m_path, errno);
     }
-    ThrowCannotCreate(m_path, SystemWords(EEXIST));
+    ThrowCannotCreate(m_path, EEXIST);
 }
 
 std::string AtomicBookFile::unusedName() const
@@ -239,15 +247,19 @@ std::string AtomicBookFile::unusedName() const
 void AtomicBookFile::write(std::string_view bytes)
 {
     if (m_fd < 0)
-        failWriting();
+        failWriting(EBADF);
     // A full disk or a file size limit takes part of a write and refuses the
     // rest: every short write is followed up until the system says why.
     while (!bytes.empty()) {
         const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            failWriting();
+        if (written < 0)
+            failWriting(errno);
+        // No byte taken and no reason given: said as the device's failure,
+        // not as a full disk, which only the system may report.
+        if (written == 0)
+            failWriting(EIO);
         bytes.remove_prefix(std::size_t(written));
         m_written += written;
     }
@@ -288,10 +300,12 @@ int AtomicBookFile::linkUnnamed(const std::string &name)
 void AtomicBookFile::commit()
 {
     if (m_fd < 0)
-        failWriting();
-    // One sync for the whole book, before it takes the name.
+        failWriting(EBADF);
+    // One sync for the whole book, before it takes the name. A file system
+    // that writes behind (NFS, a thin volume) may report the full disk only
+    // here.
     if (::fsync(m_fd) != 0)
-        failWriting();
+        failWriting(errno);
 
     bool named = false;
     if (m_temporaryName.empty()) {
@@ -332,9 +346,10 @@ void AtomicBookFile::commit()
     const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         const bool synced = ::fsync(folder) == 0;
+        const int error = synced ? 0 : errno;
         ::close(folder);
         if (!synced)
-            throw BookFileError(kWriteError);
+            throw BookFileError(BookFileError::Stage::Writing, kWriteError, error, m_path);
     }
     // A folder that cannot be read (write and search permission only) cannot
     // be opened to sync; the book is saved all the same.
@@ -352,17 +367,17 @@ void AtomicBookFile::discard()
     }
 }
 
-void AtomicBookFile::failWriting()
+void AtomicBookFile::failWriting(int error)
 {
     // The old book stays as it was, and the new file goes.
     discard();
-    throw BookFileError(kWriteError);
+    throw BookFileError(BookFileError::Stage::Writing, kWriteError, error, m_path);
 }
 
 void AtomicBookFile::failNaming(int error)
 {
     discard();
-    ThrowCannotCreate(m_path, SystemWords(error));
+    ThrowCannotCreate(m_path, error);
 }
 
 void WriteBookFile(const std::string &path, std::string_view bytes)

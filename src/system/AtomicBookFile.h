@@ -16,11 +16,36 @@ namespace platform {
 // A book file that could not be written; what() is the message for the user,
 // UTF-8: either
 //   Cannot create file "<full path>". <the system's description>
-// or "Stream write error".
+// or "Stream write error". The system's error number comes along, so that a
+// caller with words of its own (a full disk named as such) need not guess
+// from the message.
 class BookFileError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Stage
+    {
+        Creating, // "Cannot create file": the name could not be had
+        Writing,  // "Stream write error": the bytes did not all get there
+    };
+
+    BookFileError(Stage stage, const std::string &message, int systemError, std::string path)
+        : std::runtime_error(message)
+        , m_stage(stage)
+        , m_systemError(systemError)
+        , m_path(std::move(path))
+    {}
+
+    Stage stage() const { return m_stage; }
+    // The errno the system gave, or 0 where the refusal is the program's own
+    // (a pipe or a device under the name).
+    int systemError() const { return m_systemError; }
+    // The path as it was given to be written.
+    const std::string &path() const { return m_path; }
+
+private:
+    Stage m_stage;
+    int m_systemError;
+    std::string m_path;
 };
 
 // A book file that replaces the file of its name whole or not at all. The
@@ -54,7 +79,7 @@ public:
     void commit();
 
 private:
-    [[noreturn]] void failWriting();
+    [[noreturn]] void failWriting(int error);
     void startWriteback();
     [[noreturn]] void failNaming(int error);
     void discard();

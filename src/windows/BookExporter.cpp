@@ -6,8 +6,10 @@
 #include "Application.h"
 #include "BookExportJob.h"
 #include "BookFile.h"
+#include "ChapterFinder.h"
 #include "Cp1251Table.h"
 #include "ExportDialog.h"
+#include "ExportMessages.h"
 #include "MarkupBridge.h"
 #include "Memo.h"
 #include "PreviewDocument.h"
@@ -76,6 +78,7 @@ BookExporter::BookExporter(QWidget *window, platform::Memo *memo, const PreviewD
     , m_saveDialogs{platform::SaveDialog(window, QStringLiteral("Книга FB2 (*.fb2)")),
                     platform::SaveDialog(window, QStringLiteral("Книга EPUB (*.epub)"))}
     , m_progressTimer(new QTimer(this))
+    , m_fileWriter(std::make_unique<BookFileWriter>())
 {
     // The worker's progress is read at this pace: it never waits for the
     // window, and the window is never flooded with its news.
@@ -91,13 +94,20 @@ BookExporter::~BookExporter()
     delete m_job;
 }
 
+void BookExporter::setFileWriter(std::unique_ptr<markup::BookWriter> writer)
+{
+    m_fileWriter = std::move(writer);
+}
+
 BookExporter::BookTextSource BookExporter::bookText() const
 {
     // Only the copy of the memo's bytes is made here; it has no other
     // owner, so the worker may read it. Made as the buffer keeps a book, in
     // large blocks: a plain string of 32 MiB costs the window over 100 ms
     // in first touches of its pages.
-    return [bytes = text::Bytes(m_memo->view())] { return BookText(bytes); };
+    return [bytes = text::Bytes(m_memo->view())] {
+        return BookText(bytes);
+    };
 }
 
 std::u16string BookExporter::BookText(std::string_view bytes)
@@ -159,6 +169,16 @@ void BookExporter::start(Format format)
         }
         platform::Application::Dispatch([this, format, metadata] { exportBook(format, metadata); });
     });
+    // Found from the book as it is now, off the window's thread; a dialog
+    // closed before they are found leaves the finder to end on its own.
+    auto *finder = new ChapterFinder(bookText(), this);
+    connect(finder, &ChapterFinder::found, this, [finder, dialog = QPointer(details)] {
+        if (dialog) {
+            dialog->showChapters(finder->titles());
+        }
+        finder->deleteLater();
+    });
+    finder->start();
     // Modal, but it does not hold the handler that opened it: the export
     // goes on from its accepted signal.
     details->open();
@@ -239,8 +259,15 @@ void BookExporter::jobFinished()
     }
     SaveDialogBridge dialog(saveDialog);
     OverwriteQuestionBox question;
-    BookFileWriter writer;
-    markup::SaveFile(dialog, question, writer, outcome.bytes, ExtensionOf(format));
+    try {
+        markup::SaveFile(dialog, question, *m_fileWriter, outcome.bytes, ExtensionOf(format));
+    } catch (const platform::BookFileError &error) {
+        const QString message = ExportWriteFailureMessage(error);
+        if (message.isEmpty()) {
+            throw;
+        }
+        platform::Application::ShowErrorBox(message);
+    }
 }
 
 } // namespace windows

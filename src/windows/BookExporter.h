@@ -5,6 +5,7 @@
 
 #include "BookExport.h"
 #include "BookExportJob.h"
+#include "BookFile.h"
 #include "ExportDialog.h"
 #include "SaveDialog.h"
 
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -63,6 +65,10 @@ public:
     // whichever thread: the making of a long book stays off the window's.
     using BookTextSource = std::function<std::u16string()>;
 
+    // Where the exported files go: the file system, through the atomic book
+    // file, unless another writer is put here.
+    void setFileWriter(std::unique_ptr<markup::BookWriter> writer);
+
 private:
     // The book as the memo holds it now. The one place the memo's text is
     // taken from.
@@ -82,6 +88,7 @@ private:
     QTimer *m_progressTimer;
     // One save dialog per format, each with its filter and its last name.
     std::array<platform::SaveDialog, 2> m_saveDialogs;
+    std::unique_ptr<markup::BookWriter> m_fileWriter;
     // The choices that the header does not give are kept for the next
     // export: most books of one writer share them.
     std::string m_genre;

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -45,6 +46,8 @@ ExportDialog::ExportDialog(QWidget *parent, bookexport::Format format,
     , m_nickname(new QLineEdit(FromUtf8(shown.nickname), this))
     , m_genre(new QComboBox(this))
     , m_language(new QLineEdit(FromUtf8(shown.language), this))
+    , m_chapterNote(new QLabel(QStringLiteral("Главы книги ищутся…"), this))
+    , m_chapterList(new QListWidget(this))
     , m_buttons(new QDialogButtonBox(this))
 {
     setWindowTitle(format == bookexport::Format::Fb2 ? QStringLiteral("Сохранить как FB2")
@@ -79,8 +82,19 @@ ExportDialog::ExportDialog(QWidget *parent, bookexport::Format format,
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // The list is only looked at: a fixed height keeps the dialog's size
+    // whatever the number of chapters.
+    m_chapterNote->setWordWrap(true);
+    m_chapterNote->setBuddy(m_chapterList);
+    m_chapterList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_chapterList->setFocusPolicy(Qt::NoFocus);
+    m_chapterList->setFixedHeight(m_chapterList->fontMetrics().height() * 8);
+    m_chapterList->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(m_chapterNote);
+    layout->addWidget(m_chapterList);
     layout->addWidget(m_buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -99,6 +113,26 @@ bookexport::Metadata ExportDialog::metadata() const
     metadata.genre = m_genre->currentData().toString().toStdString();
     metadata.language = Utf8(m_language->text());
     return metadata;
+}
+
+void ExportDialog::showChapters(const std::optional<std::vector<std::string>> &titles)
+{
+    m_chapterList->clear();
+    if (!titles) {
+        m_chapterNote->setText(QStringLiteral("Главы книги найти не удалось."));
+        m_chapterList->hide();
+        return;
+    }
+    if (titles->empty()) {
+        m_chapterNote->setText(QStringLiteral("Глав не найдено: книга будет одним разделом."));
+        m_chapterList->hide();
+        return;
+    }
+    m_chapterNote->setText(QStringLiteral("Найдено глав: %1").arg(titles->size()));
+    for (std::size_t i = 0; i < titles->size(); ++i) {
+        m_chapterList->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(FromUtf8((*titles)[i])));
+    }
+    m_chapterList->show();
 }
 
 void ExportDialog::showEvent(QShowEvent *event)

@@ -3,7 +3,11 @@
 
 #include "ExportMessages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace windows {
 
@@ -106,6 +110,19 @@ QString ExportFailureMessage(const bookexport::ExportError &error, Format format
         return {};
     }
     return QStringLiteral("Книга не сохранена.");
+}
+
+QString ExportWriteFailureMessage(const platform::BookFileError &error)
+{
+    // A quota that is used up is a full disk to its user.
+    if (error.systemError() != ENOSPC && error.systemError() != EDQUOT) {
+        return {};
+    }
+    const QString path =
+        QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(error.path())));
+    return QStringLiteral("Файл \"%1\" не записан: на диске нет места. Прежний файл с этим "
+                          "именем, если он был, не изменён.")
+        .arg(path);
 }
 
 } // namespace windows

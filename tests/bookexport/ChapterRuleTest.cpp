@@ -7,6 +7,8 @@
 #include "BookSamples.h"
 
 #include "BookExport.h"
+#include "BookModel.h"
+#include "Fb2Writer.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,48 @@ TEST_P(ChapterRuleTest, FindsTheseChapterTitles)
         titles += (titles.empty() ? "" : "|") + title;
     }
     EXPECT_EQ(titles, GetParam().titles);
+}
+
+// The FB2 a model gives, with a fixed stamp, so that two models compare by
+// everything the file says of them.
+std::string Fb2Of(const bookexport::BookModel &model)
+{
+    const bookexport::Metadata metadata{"Т", "А", {}, "russian_contemporary", "ru"};
+    const bookexport::ExportStamp stamp{"00000000-0000-4000-8000-000000000000", "2026-01-01",
+                                        "2026-01-01T00:00:00Z", "Leafsmith test"};
+    return bookexport::WriteFb2(model, metadata, {}, stamp);
+}
+
+// The book is read a stretch at a time; a stretch that ends inside a tag, a
+// character reference or a word gives the book the whole read at once gives.
+TEST_P(ChapterRuleTest, ReadInShortStretchesTheBookIsTheSame)
+{
+    const std::u16string book = BookOf("Т", "А", Crlf(GetParam().body));
+    const std::string whole = Fb2Of(bookexport::BuildBookModel(book, book.size() + 1));
+    for (const std::size_t stretch : {1, 2, 3, 7, 64}) {
+        EXPECT_EQ(Fb2Of(bookexport::BuildBookModel(book, stretch)), whole) << stretch;
+    }
+}
+
+// Markup that a stretch may cut in two besides tags: character references,
+// comments (one never closed), a character outside the first plane, and
+// runs of white space that the page shows as one.
+TEST(ReadingInStretches, ReferencesCommentsAndWideCharactersAreTheSame)
+{
+    const char *const bodies[] = {
+        "<DIV ALIGN=\"LEFT\">&laquo;Текст&raquo; &#1040;&#x411; &amp;&nbsp;и&unknown; "
+        "<!-- заметка -->\n<H2>Глава&nbsp;1</H2>\nТекст \xF0\x9F\x98\x80 дальше.",
+        "<DIV ALIGN=\"LEFT\">Текст     с   пробелами\n<B>Глава <I>1</I></B>\nТекст.",
+        "<DIV ALIGN=\"LEFT\">Начало.\n<!-- не закрыт\n<H2>Глава 1</H2>\nТекст.",
+    };
+    for (const char *body : bodies) {
+        const std::u16string book = BookOf("Т", "А", Crlf(body));
+        const std::string whole = Fb2Of(bookexport::BuildBookModel(book, book.size() + 1));
+        for (const std::size_t stretch : {1, 2, 3, 5, 8}) {
+            EXPECT_EQ(Fb2Of(bookexport::BuildBookModel(book, stretch)), whole)
+                << body << " in stretches of " << stretch;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Markup, ChapterRuleTest, testing::ValuesIn(kCases),

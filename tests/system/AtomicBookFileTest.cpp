@@ -426,8 +426,12 @@ TEST_P(FullDiskTest, ShortWriteKeepsTheOldFile)
             return int(kSaved);
         } catch (const BookFileError &error) {
             std::fprintf(stderr, "%s\n", error.what());
-            return int(std::string(error.what()) == "Stream write error" ? kExpectedError
-                                                                         : kOtherError);
+            // The system's reason comes along with Save's words.
+            return int(std::string(error.what()) == "Stream write error" &&
+                               error.stage() == BookFileError::Stage::Writing &&
+                               error.systemError() == EFBIG && error.path() == Native(file)
+                           ? kExpectedError
+                           : kOtherError);
         }
     });
 

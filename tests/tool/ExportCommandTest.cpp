@@ -120,6 +120,28 @@ TEST_F(ExportCommandTest, AMissingPictureFailsNamingItAndWritesNothing)
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2);
 }
 
+// The disk fills up while the file is written: the message names the file
+// and the system's reason, and the old file stays with nothing beside it.
+TEST_F(ExportCommandTest, AFullDiskIsNamedAndKeepsTheOldFileWhicheverTheFormat)
+{
+    WriteBytes(QString::fromStdString(path("book.txt")), kHeader + std::string(20000, 'x'));
+    for (const char *format : {"fb2", "epub"}) {
+        WriteBytes(QString::fromStdString(path("book.out")), "old");
+        const ToolRun run =
+            tooltest::RunToolWithPreload({"export", "--format", format, "--input", path("book.txt"),
+                                          "--output", path("book.out")},
+                                         {}, LEAFSMITH_FULL_DISK);
+        EXPECT_EQ(run.exitCode, 1) << format;
+        EXPECT_NE(
+            run.err.find("cannot write \"" + path("book.out") + "\": No space left on device"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadBytes(QString::fromStdString(path("book.out"))), "old");
+        EXPECT_EQ(tooltest::FolderEntries(m_folder.path()),
+                  (QStringList{QStringLiteral("book.out"), QStringLiteral("book.txt")}));
+    }
+}
+
 TEST_F(ExportCommandTest, AnUnknownGenreFailsAndKeepsTheOldFileWhicheverTheFormat)
 {
     WriteBytes(QString::fromStdString(path("book.txt")), kHeader + "x");

@@ -5,6 +5,7 @@
 // details dialog the user sees first, then the file written through the
 // save dialog (a stand-in) as Save writes a book.
 
+#include "AtomicBookFile.h"
 #include "BookExport.h"
 #include "BookExporter.h"
 #include "ExportDialog.h"
@@ -20,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -28,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -72,6 +76,25 @@ QByteArray ReadFile(const QString &path)
     return file.readAll();
 }
 
+// The file system as a disk that fills up while the file is written: it
+// fails as the atomic book file fails, with the system's error number.
+class FailingWriter final : public markup::BookWriter
+{
+public:
+    explicit FailingWriter(int systemError)
+        : m_systemError(systemError)
+    {}
+    bool exists(const markup::FileName &) const override { return false; }
+    void write(const markup::FileName &path, markup::TextView) override
+    {
+        throw platform::BookFileError(platform::BookFileError::Stage::Writing, "Stream write error",
+                                      m_systemError, path);
+    }
+
+private:
+    int m_systemError;
+};
+
 bool SavePicture(const QString &path)
 {
     QImage picture(6, 4, QImage::Format_RGB32);
@@ -92,11 +115,15 @@ private Q_SLOTS:
     void theActionsAreInThePreviewsMenu();
     void detailsShowTheHeaderAndTheDefaults();
     void detailsRefuseAnEmptyTitleOrABadLanguage();
+    void detailsListTheChaptersFound_data();
+    void detailsListTheChaptersFound();
     void exportWritesTheFileThroughTheSaveDialog_data();
     void exportWritesTheFileThroughTheSaveDialog();
     void anExistingFileIsReplacedOnlyAfterYes();
     void aMissingPictureIsNamedAndNothingIsWritten();
     void aFileThatCannotBeMadeShowsSavesMessage();
+    void aFullDiskNamesTheFileInRussian_data();
+    void aFullDiskNamesTheFileInRussian();
     void theFirstExportProposesTheTitleAsItsName_data();
     void theFirstExportProposesTheTitleAsItsName();
     void laterExportsProposeTheNameLastChosen();
@@ -238,6 +265,42 @@ void ExportTest::detailsRefuseAnEmptyTitleOrABadLanguage()
     CancelButton(*dialog)->click();
 }
 
+void ExportTest::detailsListTheChaptersFound_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("two chapters")
+        << u"Вступление.<BR>\r\n<DIV ALIGN=\"CENTER\">Глава 1</DIV><BR>\r\nТекст первой.<BR>"
+           "\r\n<DIV ALIGN=\"CENTER\">Глава 2</DIV><BR>\r\nТекст второй.<BR>"_qs
+        << u"Найдено глав: 2"_qs << QStringList{u"1. Глава 1"_qs, u"2. Глава 2"_qs};
+    QTest::newRow("none") << u"Просто текст.<BR>\r\nИ ещё строка.<BR>"_qs
+                          << u"Глав не найдено: книга будет одним разделом."_qs << QStringList{};
+}
+
+// The chapters are shown in the details, before a name is asked for, and a
+// book in which none is found says so.
+void ExportTest::detailsListTheChaptersFound()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, note);
+    QFETCH(QStringList, listed);
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(std::nullopt);
+    windows::ExportDialog *dialog =
+        openDetails(Book(body.toStdString().c_str()), m_preview->fb2Action());
+    QVERIFY(dialog);
+    QTRY_COMPARE(dialog->chapterNote()->text(), note);
+    QStringList shown;
+    for (int row = 0; row < dialog->chapterList()->count(); ++row) {
+        shown << dialog->chapterList()->item(row)->text();
+    }
+    QCOMPARE(shown, listed);
+    QCOMPARE(dialog->chapterList()->isVisible(), !listed.isEmpty());
+    QVERIFY(saveDialog.proposedNames().empty());
+    CancelButton(*dialog)->click();
+}
+
 void ExportTest::exportWritesTheFileThroughTheSaveDialog_data()
 {
     QTest::addColumn<bool>("fictionBook");
@@ -353,6 +416,35 @@ void ExportTest::aFileThatCannotBeMadeShowsSavesMessage()
     QVERIFY2(boxes.boxes()[0].text.startsWith(u"Cannot create file \"%1\". "_qs.arg(path)),
              qPrintable(boxes.boxes()[0].text));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void ExportTest::aFullDiskNamesTheFileInRussian_data()
+{
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("full disk") << ENOSPC << u"Файл \"%1\" не записан: на диске нет места."_qs;
+    QTest::newRow("quota used up") << EDQUOT << u"Файл \"%1\" не записан: на диске нет места."_qs;
+    // Any other failure is said in Save's words, as Save says it.
+    QTest::newRow("file too large") << EFBIG << u"Stream write error."_qs;
+}
+
+void ExportTest::aFullDiskNamesTheFileInRussian()
+{
+    QFETCH(int, systemError);
+    QFETCH(QString, said);
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    const QString path = m_folder.filePath(u"книга.fb2"_qs);
+    saveDialog.willAnswer(path);
+    m_preview->exporter()->setFileWriter(std::make_unique<FailingWriter>(systemError));
+    windows::ExportDialog *dialog = openDetails(Book("текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    OkButton(*dialog)->click();
+    waitForExport();
+    QTRY_COMPARE(boxes.boxes().size(), std::size_t(1));
+    QCOMPARE(boxes.boxes()[0].kind, platform::Application::BoxKind::Error);
+    const QString expected = said.contains(u"%1"_qs) ? said.arg(path) : said;
+    QVERIFY2(boxes.boxes()[0].text.startsWith(expected), qPrintable(boxes.boxes()[0].text));
 }
 
 void ExportTest::theFirstExportProposesTheTitleAsItsName_data()

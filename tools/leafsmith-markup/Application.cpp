@@ -106,7 +106,7 @@ int Execute(const ExportRequest &request)
         return kExitSuccess;
     }
     const std::string book = ExportBookFile(request, source, PictureFolderOf(request));
-    OutputFile output(request.outputPath);
+    OutputFile output(request.outputPath, OutputFile::WriteFailure::Named);
     output.open();
     output.write(book);
     output.finish();

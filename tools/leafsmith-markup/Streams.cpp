@@ -151,7 +151,7 @@ void OutputFile::open()
     try {
         m_writer.emplace(m_path);
     } catch (const platform::BookFileError &error) {
-        throw CommandError(error.what());
+        fail(error);
     }
 }
 
@@ -160,7 +160,7 @@ void OutputFile::write(markup::TextView bytes)
     try {
         m_writer->write(bytes);
     } catch (const platform::BookFileError &error) {
-        throw CommandError(error.what());
+        fail(error);
     }
 }
 
@@ -169,8 +169,17 @@ void OutputFile::finish()
     try {
         m_writer->commit();
     } catch (const platform::BookFileError &error) {
-        throw CommandError(error.what());
+        fail(error);
     }
+}
+
+void OutputFile::fail(const platform::BookFileError &error) const
+{
+    // "Cannot create file" names the file and the reason already.
+    if (m_failure == WriteFailure::Named &&
+        error.stage() == platform::BookFileError::Stage::Writing && error.systemError() != 0)
+        throw CommandError("cannot write \"" + m_path + "\": " + SystemWords(error.systemError()));
+    throw CommandError(error.what());
 }
 
 std::string ReadWhole(ByteSource &source)

@@ -107,15 +107,29 @@ public:
 class OutputFile : public BookOutput
 {
 public:
-    explicit OutputFile(std::string path)
+    // How a write that fails part-way is told.
+    enum class WriteFailure
+    {
+        // In Save's words, "Stream write error", as the window says it.
+        AsSave,
+        // The file and the system's reason: `cannot write "<path>": No
+        // space left on device`.
+        Named,
+    };
+
+    explicit OutputFile(std::string path, WriteFailure failure = WriteFailure::AsSave)
         : m_path(std::move(path))
+        , m_failure(failure)
     {}
     void open() override;
     void write(markup::TextView bytes) override;
     void finish() override;
 
 private:
+    [[noreturn]] void fail(const platform::BookFileError &error) const;
+
     std::string m_path;
+    WriteFailure m_failure;
     std::optional<platform::AtomicBookFile> m_writer;
 };
 
