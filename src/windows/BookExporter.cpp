@@ -75,9 +75,9 @@ BookExporter::BookExporter(QWidget *window, platform::Memo *memo, const PreviewD
     , m_window(window)
     , m_memo(memo)
     , m_pictures(pictures)
+    , m_progressTimer(new QTimer(this))
     , m_saveDialogs{platform::SaveDialog(window, QStringLiteral("Книга FB2 (*.fb2)")),
                     platform::SaveDialog(window, QStringLiteral("Книга EPUB (*.epub)"))}
-    , m_progressTimer(new QTimer(this))
     , m_fileWriter(std::make_unique<BookFileWriter>())
 {
     // The worker's progress is read at this pace: it never waits for the
