@@ -113,11 +113,22 @@ void Memo::setText(std::string_view bytes)
 {
     if (m_buffer.view() == bytes)
         return;
+    replaceWholeText(text::TextBuffer::WithRoomToEdit(bytes));
+}
+
+void Memo::takeText(text::Bytes bytes)
+{
+    if (m_buffer.view() != std::string_view(bytes))
+        replaceWholeText(std::move(bytes));
+}
+
+void Memo::replaceWholeText(text::Bytes bytes)
+{
     edited([&] {
         if (m_history.inProgramEdit()) {
-            m_history.programReplaceAll(text::TextBuffer::WithRoomToEdit(bytes));
+            m_history.programReplaceAll(std::move(bytes));
         } else {
-            m_buffer.exchange(text::TextBuffer::WithRoomToEdit(bytes));
+            m_buffer.exchange(std::move(bytes));
             m_history.clear();
         }
         m_selection = {};

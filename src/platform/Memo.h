@@ -8,6 +8,7 @@
 #include "MemoSelection.h"
 
 #include "TextBuffer.h"
+#include "TextBytes.h"
 #include "UndoHistory.h"
 
 #include <QAbstractScrollArea>
@@ -78,6 +79,9 @@ public:
     // Replaces the whole text; does nothing when it equals the current one.
     // Afterwards the caret stands at 0 with nothing selected.
     void setText(std::string_view bytes);
+    // The same, taking the bytes' storage instead of copying them; its
+    // spare capacity becomes room for the first edits.
+    void takeText(text::Bytes bytes);
     // Empties the text. Like a whole new text, keeps no undo history.
     void clear();
     // Puts the line and CR LF at the end of the text.
@@ -271,6 +275,7 @@ private:
     // The menu for a click at this offset of the text (the caret from the
     // keyboard).
     QMenu *createContextMenu(std::size_t offset);
+    void replaceWholeText(text::Bytes bytes);
 
     text::TextBuffer m_buffer;
     text::UndoHistory m_history;

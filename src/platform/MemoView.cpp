@@ -292,9 +292,12 @@ void Memo::ensureCaretVisible()
         setTop(line, row);
         return;
     }
-    const qreal bottom =
-        caretPoint(m_selection.caret).y() + m_layout.line(line).lineAt(row).height();
-    if (bottom > viewport()->height()) {
+    // Every line is a row high at least: a caret more lines below the top
+    // than the view has rows is out of sight, and finding how far would lay
+    // out every line in between (a match found far down a book).
+    const bool farBelow = line - m_topLine > std::size_t(visibleRows());
+    if (farBelow || caretPoint(m_selection.caret).y() + m_layout.line(line).lineAt(row).height() >
+                        viewport()->height()) {
         const auto [topLine, topRow] = topShowingAtBottom(line, row);
         setTop(topLine, topRow);
     }

@@ -7,6 +7,7 @@
 #include "TextScan.h"
 
 #include "TextBuffer.h"
+#include "TextBytes.h"
 
 #include <cstddef>
 #include <string>
@@ -42,7 +43,8 @@ public:
     // match.
     const std::string &failure() const { return m_failure; }
     // The new text, once done; the job keeps none of it.
-    std::string takeText() { return std::move(m_text); }
+    // In the storage a memo takes whole, without a copy.
+    text::Bytes takeText() { return std::move(m_text); }
 
 private:
     void copyUpTo(std::size_t offset);
@@ -56,7 +58,7 @@ private:
     std::size_t m_count = 0;
     // The old text up to here is in m_text, replaced.
     std::size_t m_copied = 0;
-    std::string m_text;
+    text::Bytes m_text;
     std::string m_failure;
 };
 

@@ -355,7 +355,7 @@ void FindReplace::commitReplaceAll()
 {
     platform::Memo &memo = *m_job->memo;
     const std::size_t count = m_job->replaceAll->count();
-    const std::string text = m_job->replaceAll->takeText();
+    text::Bytes text = m_job->replaceAll->takeText();
     m_job.reset();
     if (m_longEditUnderWay && m_longEditUnderWay(memo)) {
         endJob(QStringLiteral("Текст ещё создаётся, замена не сделана."));
@@ -365,7 +365,7 @@ void FindReplace::commitReplaceAll()
     // The new text goes in whole, as one undo step back to the old one
     // (which is kept without a copy).
     memo.pauseUndo();
-    memo.setText(text);
+    memo.takeText(std::move(text));
     memo.resumeUndo(platform::Memo::UndoStep::UndoAndRedo);
     memo.setSelStart(std::min(caret, memo.length()));
     endJob(QStringLiteral("Заменено совпадений: %1.").arg(count));

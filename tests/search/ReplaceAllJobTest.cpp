@@ -40,7 +40,7 @@ TEST_P(ReplaceAllCases, BuildsTheNewTextAndCounts)
         while (job.step(2) == ReplaceAllJob::State::Working) {
         }
         ASSERT_EQ(job.state(), ReplaceAllJob::State::Done) << job.failure();
-        EXPECT_EQ(job.takeText(), Bytes(replace.result));
+        EXPECT_EQ(std::string_view(job.takeText()), Bytes(replace.result));
         EXPECT_EQ(job.count(), replace.count);
     }
 }
@@ -97,7 +97,7 @@ TEST(ReplaceAllJob, ReplacesThousandsOfMatchesOverManyWindows)
     }
     ASSERT_EQ(job.state(), ReplaceAllJob::State::Done) << job.failure();
     EXPECT_EQ(job.count(), 100000u);
-    EXPECT_EQ(job.takeText(), expected);
+    EXPECT_EQ(std::string_view(job.takeText()), expected);
 }
 
 } // namespace
