@@ -157,7 +157,7 @@ def run(session, folder):
     file_dialog = session.wait_for_window(save_dialog_title())
     session.screenshot("save-dialog")
     # The file name field has the focus when the dialog opens.
-    session.type_text(chosen)
+    session.paste_text(chosen)
     session.settle()
     session.key("Return")
     session.wait_until_gone(file_dialog, save_dialog_title())

@@ -83,7 +83,7 @@ def run(session, folder):
     session.settle()
     chosen = os.path.join(folder, "книга")
     # The file name field has the focus when the dialog opens.
-    session.type_text(chosen)
+    session.paste_text(chosen)
     session.settle()
     session.key("Return")
     session.wait_until_gone(file_dialog, save_dialog_title())

@@ -145,6 +145,14 @@ class XSession:
             # scripts/test runs everything offscreen; this test needs the X
             # server it just started.
             "QT_QPA_PLATFORM": "xcb",
+            # The tests' small Russian dictionary unless one is named: the real
+            # one keeps the program busy for seconds after it shows under the
+            # sanitizers, and xdotool's typing then loses keys (a file name
+            # typed with its hyphens gone).
+            "LEAFSMITH_SPELLING_DICTIONARY": os.environ.get(
+                "LEAFSMITH_SPELLING_DICTIONARY",
+                os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spelling",
+                             "data", "ru_test_utf8")),
             # An English desktop: Qt's own texts must still come out Russian.
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
@@ -232,6 +240,16 @@ class XSession:
                 self.xdotool("type", "--delay", "15", line)
             if index + 1 < len(lines):
                 self.xdotool("key", "Return")
+
+    def paste_text(self, text):
+        """Puts `text` in place of the focused field's as one paste from
+        another X client. For a path in a file dialog: typed, its letters
+        race the dialog's completer, and on a busy machine keys were lost."""
+        path = os.path.join(self.root, f"paste-{len(self.helpers)}.txt")
+        with open(path, "w", encoding="utf-8") as text_file:
+            text_file.write(text)
+        self.offer_selection(path, "clipboard")
+        self.key("ctrl+a", "ctrl+v")
 
     def key(self, *keys):
         self.xdotool("key", "--delay", "30", *keys)
