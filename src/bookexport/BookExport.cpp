@@ -4,11 +4,13 @@
 #include "BookExport.h"
 
 #include "BookModel.h"
+#include "ByteSink.h"
 #include "ChapterRule.h"
 #include "EpubWriter.h"
 #include "ExportStamp.h"
 #include "Fb2Writer.h"
 #include "Pictures.h"
+#include "Spool.h"
 #include "Uuid.h"
 #include "XmlText.h"
 
@@ -179,25 +181,86 @@ Metadata MetadataFromHeader(std::u16string_view book)
     return metadata;
 }
 
-std::vector<std::string> ChapterTitles(std::u16string_view book)
+namespace {
+
+// The headings' titles, and nothing else of the book.
+class TitleWriter : public BookWriter
 {
-    std::vector<std::string> titles;
-    for (const Section &section : BuildBookModel(book).sections) {
-        if (section.title.empty()) {
-            continue;
+public:
+    void begin(int, const reader::TextStyle &) override {}
+    void openSection(const std::vector<Line> &title, const std::vector<Line> &) override
+    {
+        if (title.empty()) {
+            return;
         }
-        std::u16string title;
-        for (const Line &line : section.title) {
-            title += (title.empty() ? u"" : u" ") + TextOfLine(line);
+        std::u16string text;
+        for (const Line &line : title) {
+            text += (text.empty() ? u"" : u" ") + TextOfLine(line);
         }
-        titles.push_back(Utf8Of(title));
+        titles.push_back(Utf8Of(text));
     }
-    return titles;
+    void addLine(const Line &) override {}
+    void end() override {}
+
+    std::vector<std::string> titles;
+};
+
+// Counts what goes through it, for the last word of progress.
+class CountingSink : public ByteSink
+{
+public:
+    explicit CountingSink(ByteSink &out)
+        : m_out(out)
+    {}
+    void write(std::string_view bytes) override
+    {
+        m_out.write(bytes);
+        m_count += bytes.size();
+    }
+    void restart() override
+    {
+        m_out.restart();
+        m_count = 0;
+    }
+    std::size_t count() const { return m_count; }
+
+private:
+    ByteSink &m_out;
+    std::size_t m_count = 0;
+};
+
+std::vector<PictureKind> AcceptedKinds(Format format)
+{
+    // EPUB 3.3 made WebP a core type, but epubcheck and reading systems of
+    // EPUB 3.2 (Debian's among them) still want a fallback for it: a book
+    // with one would not validate, so it is refused like any other kind.
+    return format == Format::Fb2 ? std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png}
+                                 : std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png,
+                                                            PictureKind::Gif, PictureKind::Svg};
 }
 
-std::string ExportBook(Format format, std::u16string_view book, const Metadata &metadata,
-                       const std::filesystem::path &pictureFolder, const ExportProgress *progress)
+} // namespace
+
+std::vector<std::string> ChapterTitles(BookText &book)
 {
+    TitleWriter writer;
+    PictureNames pictures;
+    ReadBookSections(
+        book, writer, pictures, [&] { writer.titles.clear(); }, kReadingStretch);
+    return std::move(writer.titles);
+}
+
+std::vector<std::string> ChapterTitles(std::u16string_view book)
+{
+    Utf16BookText text(book);
+    return ChapterTitles(text);
+}
+
+void ExportBook(Format format, BookText &book, const Metadata &metadata,
+                const std::filesystem::path &pictureFolder, ByteSink &sink,
+                const ExportProgress *progress, const std::filesystem::path &spoolFolder)
+{
+    CountingSink out(sink);
     const ExportProgress none;
     const ExportProgress &told = progress != nullptr ? *progress : none;
     Metadata checked = metadata;
@@ -209,25 +272,43 @@ std::string ExportBook(Format format, std::u16string_view book, const Metadata &
         checked.nickname = "Аноним";
     }
     Check(checked);
-    told.at(ExportProgress::Stage::Reading, 0, book.size());
-    const BookModel model = BuildBookModel(book);
-    told.at(ExportProgress::Stage::Reading, book.size(), book.size());
-    // EPUB 3.3 made WebP a core type, but epubcheck and reading systems of
-    // EPUB 3.2 (Debian's among them) still want a fallback for it: a book
-    // with one would not validate, so it is refused like any other kind.
-    const std::vector<PictureKind> accepted =
-        format == Format::Fb2 ? std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png}
-                              : std::vector<PictureKind>{PictureKind::Jpeg, PictureKind::Png,
-                                                         PictureKind::Gif, PictureKind::Svg};
-    const std::size_t pictureCount = model.pictureSources.size();
-    const std::vector<Picture> pictures = LoadPictures(
-        model.pictureSources, pictureFolder, accepted, format == Format::Fb2 ? "FB2" : "EPUB",
-        [&](std::size_t done) { told.at(ExportProgress::Stage::Pictures, done, pictureCount); });
+    const std::size_t size = book.sizeHint();
+    const auto reading = [&](std::size_t read) {
+        told.at(ExportProgress::Stage::Reading, std::min(read, size), size);
+    };
+    told.at(ExportProgress::Stage::Reading, 0, size);
     const ExportStamp stamp = NewExportStamp();
-    std::string bytes = format == Format::Fb2 ? WriteFb2(model, checked, pictures, stamp)
-                                              : WriteEpub(model, checked, pictures, stamp, &told);
-    told.at(ExportProgress::Stage::Writing, bytes.size(), bytes.size());
-    return bytes;
+    PictureNames pictures;
+    const std::vector<PictureKind> accepted = AcceptedKinds(format);
+    const auto loadPictures = [&] {
+        const std::size_t count = pictures.sources().size();
+        return LoadPictures(pictures.sources(), pictureFolder, accepted,
+                            format == Format::Fb2 ? "FB2" : "EPUB", [&](std::size_t done) {
+                                told.at(ExportProgress::Stage::Pictures, done, count);
+                            });
+    };
+    if (format == Format::Fb2) {
+        Fb2Writer writer(out, checked, stamp, pictures.sources(), pictureFolder);
+        ReadBookSections(
+            book, writer, pictures, [&] { writer.restart(); }, kReadingStretch, reading);
+        writer.finish(loadPictures());
+    } else {
+        Spool spool(spoolFolder);
+        EpubWriter writer(checked, stamp, pictures.sources(), pictureFolder, spool);
+        ReadBookSections(
+            book, writer, pictures, [&] { writer.restart(); }, kReadingStretch, reading);
+        writer.finish(loadPictures(), out, &told);
+    }
+    told.at(ExportProgress::Stage::Writing, out.count(), out.count());
+}
+
+std::string ExportBook(Format format, std::u16string_view book, const Metadata &metadata,
+                       const std::filesystem::path &pictureFolder, const ExportProgress *progress)
+{
+    Utf16BookText text(book);
+    StringSink out;
+    ExportBook(format, text, metadata, pictureFolder, out, progress);
+    return std::move(out.bytes());
 }
 
 } // namespace bookexport

@@ -21,6 +21,9 @@
 // Texts are UTF-8 unless they say otherwise.
 namespace bookexport {
 
+class BookText;
+class ByteSink;
+
 enum class Format
 {
     Fb2,
@@ -145,6 +148,20 @@ struct ExportProgress
 // heading's lines joined by a blank; empty when it finds none. What the
 // export dialog and the command line show before a file is written.
 std::vector<std::string> ChapterTitles(std::u16string_view book);
+std::vector<std::string> ChapterTitles(BookText &book);
+
+// The file, handed to `out` as it is made: FictionBook as the book is read,
+// EPUB once its documents, gathered in a spool made in `spoolFolder` (the
+// system's temporary folder when empty), are compressed. Relative picture
+// names are looked up in `pictureFolder`, as the preview looks them up.
+// Throws ExportError; `out` then holds a part of the file, which the caller
+// drops. `progress`, when given, is told how far the export has come and
+// may stop it. A book whose chapters begin only as chapters begin, with no
+// heading set apart, is read twice: `out` is restarted for the second time.
+void ExportBook(Format format, BookText &book, const Metadata &metadata,
+                const std::filesystem::path &pictureFolder, ByteSink &out,
+                const ExportProgress *progress = nullptr,
+                const std::filesystem::path &spoolFolder = {});
 
 // The whole file's bytes. Relative picture names are looked up in
 // `pictureFolder`, as the preview looks them up. Throws ExportError.

@@ -6,6 +6,8 @@
 #include "ChapterRule.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace bookexport {
 
@@ -21,15 +23,6 @@ struct PlacedLine
     reader::Position start = 0;
 };
 
-int PictureIndex(std::vector<std::u16string> &sources, const std::u16string &source)
-{
-    const auto found = std::find(sources.begin(), sources.end(), source);
-    if (found != sources.end()) {
-        return static_cast<int>(found - sources.begin());
-    }
-    sources.push_back(source);
-    return static_cast<int>(sources.size() - 1);
-}
 
 // The page's lines as the reader breaks them.
 void PlaceInBlock(Line &line, const Piece &piece)
@@ -43,7 +36,7 @@ void PlaceInBlock(Line &line, const Piece &piece)
 // at least the line being read; pieces of one stretch after another go on
 // where the last left off.
 void AddLines(const std::vector<Piece> &pieces, std::vector<PlacedLine> &lines,
-              std::vector<std::u16string> &pictureSources)
+              PictureNames &pictureSources)
 {
     for (const Piece &piece : pieces) {
         PlacedLine &current = lines.back();
@@ -72,7 +65,7 @@ void AddLines(const std::vector<Piece> &pieces, std::vector<PlacedLine> &lines,
             }
             current.line.runs.push_back(Run{{},
                                             piece.style,
-                                            PictureIndex(pictureSources, piece.source),
+                                            pictureSources.indexOf(piece.source),
                                             piece.width,
                                             piece.height});
             break;
@@ -85,34 +78,6 @@ void AddLines(const std::vector<Piece> &pieces, std::vector<PlacedLine> &lines,
             break;
         }
     }
-}
-
-// The book's lines, read a stretch at a time: the pieces of the whole book
-// at once held about nine bytes for each byte of it, more than the lines
-// they become. The reader holds back what a later stretch may decide (a tag
-// cut in two) and reads it again then; a stretch grows while much is held
-// back, so that markup left open for long (a comment never closed) is not
-// read again for every stretch.
-std::vector<PlacedLine> LinesOf(std::u16string_view book, std::size_t stretch,
-                                std::vector<std::u16string> &pictureSources)
-{
-    std::vector<PlacedLine> lines(1);
-    reader::Reader reader;
-    std::vector<Piece> pieces;
-    std::size_t end = 0;
-    do {
-        end = book.size() - end <= stretch ? book.size() : end + stretch;
-        reader.read(book.substr(0, end), pieces);
-        if (end == book.size()) {
-            reader.finish(book, pieces);
-        }
-        AddLines(pieces, lines, pictureSources);
-        pieces.clear();
-        if (std::size_t(reader.heldBack()) > stretch / 2) {
-            stretch *= 2;
-        }
-    } while (end < book.size());
-    return lines;
 }
 
 } // namespace
@@ -174,90 +139,356 @@ std::size_t BodyStartOf(std::u16string_view book)
     return NextLineStart(book, NextLineStart(book, TitleLineStartOf(book)));
 }
 
-BookModel BuildBookModel(std::u16string_view book, std::size_t stretch)
+std::u16string HeaderTextOf(BookText &text)
 {
-    BookModel model;
-    const auto bodyStart = static_cast<reader::Position>(BodyStartOf(book));
-    std::vector<std::u16string> sources;
-    std::vector<PlacedLine> placed = LinesOf(book, std::max<std::size_t>(stretch, 1), sources);
-
-    // The header's lines give the title and the author, nothing of the body.
-    // A line begins the body when only line breaks lie between its start
-    // and the body's: the header's last <BR> opens the body's first line,
-    // which may be empty.
-    const auto inBody = [&](reader::Position start) {
-        if (start >= bodyStart) {
-            return true;
+    std::u16string header;
+    // The header's lines are short; a book whose first line is long has it
+    // read whole, as the title.
+    while (true) {
+        const std::size_t bodyStart = BodyStartOf(header);
+        // A line break at the end may be the first half of CR LF.
+        if (bodyStart < header.size() && header[bodyStart - 1] == u'\n') {
+            return header;
         }
-        const std::u16string_view between = book.substr(
-            static_cast<std::size_t>(start), static_cast<std::size_t>(bodyStart - start));
-        return between.find_first_not_of(u"\r\n") == std::u16string_view::npos;
-    };
-    std::vector<Line> body;
-    // A picture alone on a line of the header above its first text stands
-    // above the title: the cover.
-    const std::u16string *coverAboveTitle = nullptr;
-    bool headerTextSeen = false;
-    for (PlacedLine &line : placed) {
-        if (inBody(line.start)) {
-            body.push_back(std::move(line.line));
-            continue;
+        if (!text.read(header, kReadingStretch)) {
+            return header;
         }
-        if (line.line.runs.empty()) {
-            continue;
-        }
-        model.baseStyle = line.line.runs.back().style;
-        if (line.line.pictureOnly() && !headerTextSeen && !coverAboveTitle) {
-            coverAboveTitle = &sources[static_cast<std::size_t>(line.line.runs.front().picture)];
-        }
-        headerTextSeen =
-            headerTextSeen ||
-            std::any_of(line.line.runs.begin(), line.line.runs.end(), [](const Run &run) {
-                return run.text.find_first_not_of(u" \"") != std::u16string::npos;
-            });
     }
-    while (!body.empty() && body.back().empty()) {
-        body.pop_back();
+}
+
+bool Utf16BookText::read(std::u16string &text, std::size_t wanted)
+{
+    const std::u16string_view next = m_text.substr(m_at, wanted);
+    m_at += next.size();
+    text += next;
+    return !next.empty();
+}
+
+int PictureNames::indexOf(const std::u16string &source)
+{
+    const auto [found, added] = m_index.try_emplace(source, static_cast<int>(m_sources.size()));
+    if (added) {
+        m_sources.push_back(source);
+    }
+    return found->second;
+}
+
+namespace {
+
+// The sections as the writer hears of them: a section opens before its
+// first line that holds something, and empty lines wait for the next such
+// line, so that text before the first heading that holds nothing is no
+// section and the body's last empty lines go. Pictures are numbered anew,
+// in the order the writer sees them.
+class SectionStream : public SectionSink
+{
+public:
+    SectionStream(BookWriter &writer, PictureNames &read, PictureNames &shown)
+        : m_writer(writer)
+        , m_read(read)
+        , m_shown(shown)
+    {}
+
+    // The header's facts; before any line.
+    void setHeader(const reader::TextStyle &baseStyle, std::optional<int> coverAboveTitle)
+    {
+        m_baseStyle = baseStyle;
+        m_coverAboveTitle = coverAboveTitle;
     }
 
-    model.sections = SectionsOf(std::move(body), model.baseStyle, bodyStart);
-    // Text before the first heading that holds nothing is no section.
-    const Section &leading = model.sections.front();
-    const bool firstHoldsNothing = std::all_of(leading.lines.begin(), leading.lines.end(),
-                                               [](const Line &line) { return line.empty(); });
-    if (firstHoldsNothing && model.sections.size() > 1) {
-        model.sections.erase(model.sections.begin());
+    void open(std::vector<Line> title, std::vector<Line> epigraph) override
+    {
+        if (m_sectionOpen) {
+            flushEmpty();
+        } else {
+            m_empty.clear();
+            begin(-1);
+        }
+        renumber(title);
+        renumber(epigraph);
+        m_writer.openSection(title, epigraph);
+        m_sectionOpen = true;
     }
 
-    // Pictures in the order of the text that is left, each once.
-    for (Section &section : model.sections) {
-        for (std::vector<Line> *lines : {&section.title, &section.epigraph, &section.lines}) {
-            for (Line &line : *lines) {
-                for (Run &run : line.runs) {
-                    if (run.picture >= 0) {
-                        run.picture = PictureIndex(model.pictureSources,
-                                                   sources[static_cast<std::size_t>(run.picture)]);
-                    }
-                }
+    void add(Line line) override
+    {
+        if (line.empty()) {
+            m_empty.push_back(std::move(line));
+            return;
+        }
+        renumber(line);
+        if (!m_sectionOpen) {
+            // A picture alone before any text, right after the header, is
+            // the cover; one inside the text or under a heading is not.
+            begin(line.pictureOnly() ? line.runs.front().picture : -1);
+            m_writer.openSection({}, {});
+            m_sectionOpen = true;
+        }
+        flushEmpty();
+        m_writer.addLine(line);
+    }
+
+    void finish()
+    {
+        if (!m_sectionOpen) {
+            begin(-1);
+            m_writer.openSection({}, {});
+        }
+        m_writer.end();
+    }
+
+private:
+    void begin(int bodyCover)
+    {
+        if (m_begun) {
+            return;
+        }
+        m_begun = true;
+        const int cover = m_coverAboveTitle ? ShownIndex(*m_coverAboveTitle) : bodyCover;
+        m_writer.begin(cover, m_baseStyle);
+    }
+
+    int ShownIndex(int readIndex)
+    {
+        return m_shown.indexOf(m_read.sources()[static_cast<std::size_t>(readIndex)]);
+    }
+
+    void renumber(Line &line)
+    {
+        for (Run &run : line.runs) {
+            if (run.picture >= 0) {
+                run.picture = ShownIndex(run.picture);
             }
         }
     }
 
-    // The cover: a picture that stands alone before any text, above the
-    // title line or right after the header. One inside the text or under a
-    // heading is the text's own.
-    if (coverAboveTitle) {
-        model.cover = PictureIndex(model.pictureSources, *coverAboveTitle);
-        return model;
-    }
-    const Section &opening = model.sections.front();
-    if (opening.title.empty()) {
-        const auto first = std::find_if(opening.lines.begin(), opening.lines.end(),
-                                        [](const Line &line) { return !line.empty(); });
-        if (first != opening.lines.end() && first->pictureOnly()) {
-            model.cover = first->runs.front().picture;
+    void renumber(std::vector<Line> &lines)
+    {
+        for (Line &line : lines) {
+            renumber(line);
         }
     }
+
+    void flushEmpty()
+    {
+        for (const Line &line : m_empty) {
+            m_writer.addLine(line);
+        }
+        m_empty.clear();
+    }
+
+    BookWriter &m_writer;
+    PictureNames &m_read;
+    PictureNames &m_shown;
+    reader::TextStyle m_baseStyle;
+    std::optional<int> m_coverAboveTitle;
+    std::vector<Line> m_empty;
+    bool m_begun = false;
+    bool m_sectionOpen = false;
+};
+
+// Where the body begins, and the earliest place from which only line breaks
+// lead there: a line that starts there is the body's first (the header's
+// last <BR> opens it, and it may be empty).
+struct BodyPlace
+{
+    reader::Position start = 0;
+    reader::Position linesFrom = 0;
+};
+
+BodyPlace BodyPlaceIn(std::u16string_view header)
+{
+    BodyPlace place;
+    place.start = static_cast<reader::Position>(BodyStartOf(header));
+    place.linesFrom = place.start;
+    while (place.linesFrom > 0 && (header[static_cast<std::size_t>(place.linesFrom - 1)] == u'\r' ||
+                                   header[static_cast<std::size_t>(place.linesFrom - 1)] == u'\n')) {
+        --place.linesFrom;
+    }
+    return place;
+}
+
+// Sorts the lines the reading completes into the header's and the body's;
+// the body's go to a finder of sections made once the header is known.
+class LineSorter
+{
+public:
+    LineSorter(HeadingRule rule, BodyPlace body, SectionStream &sections)
+        : m_rule(rule)
+        , m_body(body)
+        , m_sections(sections)
+    {}
+
+    void take(PlacedLine &placed)
+    {
+        if (placed.start >= m_body.linesFrom) {
+            if (!m_finder) {
+                tellHeader();
+            }
+            m_finder->push(std::move(placed.line));
+            return;
+        }
+        const Line &line = placed.line;
+        if (line.runs.empty()) {
+            return;
+        }
+        m_baseStyle = line.runs.back().style;
+        // A picture alone on a line of the header above its first text
+        // stands above the title: the cover.
+        if (line.pictureOnly() && !m_headerTextSeen && !m_coverAboveTitle) {
+            m_coverAboveTitle = line.runs.front().picture;
+        }
+        m_headerTextSeen =
+            m_headerTextSeen ||
+            std::any_of(line.runs.begin(), line.runs.end(), [](const Run &run) {
+                return run.text.find_first_not_of(u" \"") != std::u16string::npos;
+            });
+    }
+
+    ReadingOutcome finish()
+    {
+        if (!m_finder) {
+            tellHeader();
+        }
+        m_finder->finish();
+        m_sections.finish();
+        return ReadingOutcome{m_finder->headings(), m_finder->chapterWordsSeen()};
+    }
+
+private:
+    void tellHeader()
+    {
+        m_sections.setHeader(m_baseStyle, m_coverAboveTitle);
+        m_finder = std::make_unique<SectionFinder>(m_rule, m_baseStyle, m_body.start, m_sections);
+    }
+
+    HeadingRule m_rule;
+    BodyPlace m_body;
+    SectionStream &m_sections;
+    std::unique_ptr<SectionFinder> m_finder;
+    reader::TextStyle m_baseStyle;
+    std::optional<int> m_coverAboveTitle;
+    bool m_headerTextSeen = false;
+};
+
+} // namespace
+
+// The book's lines, read a stretch at a time. The reader holds back what a
+// later stretch may decide (a tag cut in two) and reads it again then; the
+// window of text kept starts where the reader may still look. A stretch
+// grows while much is held back, so that markup left open for long (a
+// comment never closed) is not read again for every stretch.
+ReadingOutcome ReadBook(BookText &text, HeadingRule rule, BookWriter &writer,
+                        PictureNames &pictures, std::size_t stretch,
+                        const std::function<void(std::size_t read)> &progress)
+{
+    stretch = std::max<std::size_t>(stretch, 1);
+    std::u16string window = HeaderTextOf(text);
+    reader::Position windowStart = 0;
+
+    PictureNames read;
+    SectionStream sections(writer, read, pictures);
+    LineSorter sorter(rule, BodyPlaceIn(window), sections);
+
+    reader::Reader reader;
+    std::vector<Piece> pieces;
+    std::vector<PlacedLine> lines(1);
+    // The header is read as one stretch; the rest as it comes.
+    bool more = true;
+    std::size_t handed = 0;
+    while (true) {
+        // Hand the reader at most a stretch past what it has consumed.
+        const std::size_t consumedInWindow =
+            static_cast<std::size_t>(reader.consumed() - windowStart);
+        while (more && window.size() < consumedInWindow + stretch) {
+            more = text.read(window, consumedInWindow + stretch - window.size());
+        }
+        const std::size_t end = std::min(window.size(), consumedInWindow + stretch);
+        const std::u16string_view known(window.data(), end);
+        const bool last = !more && end == window.size();
+        reader.read(known, windowStart, pieces);
+        if (last) {
+            reader.finish(known, windowStart, pieces);
+        }
+        AddLines(pieces, lines, read);
+        pieces.clear();
+        // Every line but the one being read is complete.
+        const std::size_t complete = last ? lines.size() : lines.size() - 1;
+        for (std::size_t i = 0; i < complete; ++i) {
+            sorter.take(lines[i]);
+        }
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(complete));
+        if (last) {
+            break;
+        }
+        if (std::size_t(reader.heldBack()) > stretch / 2) {
+            stretch *= 2;
+        }
+        // Forget what the reader will not look at again.
+        const std::size_t needed = static_cast<std::size_t>(reader.firstNeeded() - windowStart);
+        if (needed >= stretch) {
+            window.erase(0, needed);
+            windowStart += static_cast<reader::Position>(needed);
+        }
+        if (progress && windowStart + static_cast<reader::Position>(window.size()) >
+                            static_cast<reader::Position>(handed)) {
+            handed = static_cast<std::size_t>(windowStart) + window.size();
+            progress(handed);
+        }
+    }
+    return sorter.finish();
+}
+
+void ReadBookSections(BookText &text, BookWriter &writer, PictureNames &pictures,
+                      const std::function<void()> &restart, std::size_t stretch,
+                      const std::function<void(std::size_t read)> &progress)
+{
+    const ReadingOutcome outcome =
+        ReadBook(text, HeadingRule::SetApart, writer, pictures, stretch, progress);
+    if (outcome.headings == 0 && outcome.chapterWordsSeen) {
+        text.rewind();
+        pictures = PictureNames();
+        restart();
+        ReadBook(text, HeadingRule::ChapterWords, writer, pictures, stretch, progress);
+    }
+}
+
+namespace {
+
+// Keeps what the reading tells as one model.
+class ModelWriter : public BookWriter
+{
+public:
+    explicit ModelWriter(BookModel &model)
+        : m_model(model)
+    {}
+    void begin(int cover, const reader::TextStyle &baseStyle) override
+    {
+        m_model.cover = cover;
+        m_model.baseStyle = baseStyle;
+    }
+    void openSection(const std::vector<Line> &title, const std::vector<Line> &epigraph) override
+    {
+        m_model.sections.push_back(Section{title, epigraph, {}});
+    }
+    void addLine(const Line &line) override { m_model.sections.back().lines.push_back(line); }
+    void end() override {}
+
+private:
+    BookModel &m_model;
+};
+
+} // namespace
+
+BookModel BuildBookModel(std::u16string_view book, std::size_t stretch)
+{
+    BookModel model;
+    ModelWriter writer(model);
+    Utf16BookText text(book);
+    PictureNames pictures;
+    ReadBookSections(
+        text, writer, pictures, [&] { model = BookModel(); }, stretch);
+    model.pictureSources = pictures.sources();
     return model;
 }
 

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 
 namespace bookexport {
@@ -170,183 +171,286 @@ bool IsEmphasised(const Line &line, int baseSize)
     return anyText && (bold || larger);
 }
 
-class SectionBuilder
+// Counts the headings a rule opens sections at, and marks scene breaks.
+class CountingSink : public SectionSink
 {
 public:
-    void add(Line line)
+    CountingSink(SectionSink &out, std::size_t &headings)
+        : m_out(out)
+        , m_headings(headings)
+    {}
+
+    void open(std::vector<Line> title, std::vector<Line> epigraph) override
+    {
+        ++m_headings;
+        m_out.open(std::move(title), std::move(epigraph));
+    }
+
+    void add(Line line) override
     {
         line.sceneBreak = IsSceneBreak(line);
-        m_sections.back().lines.push_back(std::move(line));
+        m_out.add(std::move(line));
     }
-
-    void open(std::vector<Line> title, std::vector<Line> epigraph = {})
-    {
-        Section section;
-        section.title = std::move(title);
-        section.epigraph = std::move(epigraph);
-        m_sections.push_back(std::move(section));
-        ++m_headings;
-    }
-
-    std::size_t headings() const { return m_headings; }
-    std::vector<Section> take() { return std::move(m_sections); }
 
 private:
-    std::vector<Section> m_sections = std::vector<Section>(1);
-    std::size_t m_headings = 0;
+    SectionSink &m_out;
+    std::size_t &m_headings;
 };
 
-class SetApartHeadings
+} // namespace
+
+// The first rule, on lines as they come. A line waits in `m_pending` while
+// a later one may still decide its part: the rest of a centred block or of
+// a heading element, or the line after one that may stand alone.
+class SectionFinder::SetApart
 {
 public:
-    SetApartHeadings(std::vector<Line> &body, const reader::TextStyle &baseStyle,
-                     reader::Position bodyStart)
-        : m_body(body)
+    SetApart(const reader::TextStyle &baseStyle, reader::Position bodyStart, SectionSink &out)
+        : m_out(out)
         , m_baseSize(baseStyle.size > 0 ? baseStyle.size : 3)
         , m_bodyStart(bodyStart)
+    {}
+
+    void push(Line line)
     {
-        // Taken before any line moves on into a section.
-        for (const Line &line : body) {
-            m_emphasised.push_back(IsEmphasised(line, m_baseSize));
+        const bool emphasised = IsEmphasised(line, m_baseSize);
+        if (m_blockGoingOn && m_pending.empty()) {
+            // The rest of a centred block whose heading is decided is text.
+            if (line.block == *m_blockGoingOn && centredHere(line) && line.headingLevel == 0) {
+                m_previousEmphasised = emphasised;
+                m_out.add(std::move(line));
+                return;
+            }
+            m_blockGoingOn.reset();
         }
+        m_pending.push_back(Pending{std::move(line), emphasised});
+        decide(false);
     }
 
-    std::vector<Section> sections(std::size_t &headings)
-    {
-        std::size_t i = 0;
-        while (i < m_body.size()) {
-            const Line &line = m_body[i];
-            if (line.headingLevel > 0) {
-                i = readHeadingElement(i);
-            } else if (centredHere(line)) {
-                i = readCentredBlock(i);
-            } else if (standsAloneEmphasised(i) && IsHeadingLike(line)) {
-                m_out.open({std::move(m_body[i])});
-                ++i;
-            } else {
-                m_out.add(std::move(m_body[i]));
-                ++i;
-            }
-        }
-        headings = m_out.headings();
-        return m_out.take();
-    }
+    void finish() { decide(true); }
 
 private:
+    struct Pending
+    {
+        Line line;
+        bool emphasised = false;
+    };
+
+    void decide(bool atEnd)
+    {
+        while (!m_pending.empty() && step(atEnd)) {
+        }
+    }
+
     bool centredHere(const Line &line) const
     {
         return line.alignment == Alignment::Centre && line.centredBy >= m_bodyStart;
     }
 
-    // One past the last line of the block that holds line `from`, from
-    // there on, for which `inBlock` holds.
-    template <typename Predicate> std::size_t blockEnd(std::size_t from, Predicate inBlock) const
+    // One past the last pending line of the block that holds the first,
+    // for which `inBlock` holds.
+    template <typename Predicate> std::size_t blockEnd(Predicate inBlock) const
     {
-        std::size_t end = from;
-        while (end < m_body.size() && m_body[end].block == m_body[from].block &&
-               inBlock(m_body[end])) {
+        std::size_t end = 0;
+        while (end < m_pending.size() && m_pending[end].line.block == m_pending.front().line.block &&
+               inBlock(m_pending[end].line)) {
             ++end;
         }
         return end;
     }
 
-    std::size_t readHeadingElement(std::size_t from)
+    void drop(std::size_t count)
     {
-        const std::size_t end =
-            blockEnd(from, [](const Line &line) { return line.headingLevel > 0; });
+        m_previousEmphasised = m_pending[count - 1].emphasised;
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+
+    // Decides the first pending line and those that go with it; false when
+    // that needs lines not read yet.
+    bool step(bool atEnd)
+    {
+        const Line &line = m_pending.front().line;
+        if (line.headingLevel > 0) {
+            return readHeadingElement(atEnd);
+        }
+        if (centredHere(line)) {
+            return readCentredBlock(atEnd);
+        }
+        if (m_pending.front().emphasised) {
+            if (m_pending.size() < 2 && !atEnd) {
+                return false;
+            }
+            const bool after = m_pending.size() >= 2 && m_pending[1].emphasised;
+            if (!m_previousEmphasised && !after && IsHeadingLike(line)) {
+                m_out.open({std::move(m_pending.front().line)}, {});
+                drop(1);
+                return true;
+            }
+        }
+        m_out.add(std::move(m_pending.front().line));
+        drop(1);
+        return true;
+    }
+
+    bool readHeadingElement(bool atEnd)
+    {
+        const std::size_t end = blockEnd([](const Line &line) { return line.headingLevel > 0; });
+        if (end == m_pending.size() && !atEnd) {
+            return false;
+        }
         std::vector<Line> title;
         std::vector<Line> pictures;
-        for (std::size_t k = from; k < end; ++k) {
-            if (m_body[k].holdsPicture()) {
-                pictures.push_back(std::move(m_body[k]));
-            } else if (!TextOfLine(m_body[k]).empty()) {
-                title.push_back(std::move(m_body[k]));
+        for (std::size_t k = 0; k < end; ++k) {
+            Line &line = m_pending[k].line;
+            if (line.holdsPicture()) {
+                pictures.push_back(std::move(line));
+            } else if (!TextOfLine(line).empty()) {
+                title.push_back(std::move(line));
             }
         }
         if (!title.empty()) {
-            m_out.open(std::move(title));
+            m_out.open(std::move(title), {});
         }
         for (Line &picture : pictures) {
             m_out.add(std::move(picture));
         }
-        return end;
+        drop(end);
+        return true;
     }
 
-    std::size_t readCentredBlock(std::size_t from)
+    bool readCentredBlock(bool atEnd)
     {
         const std::size_t end = blockEnd(
-            from, [this](const Line &line) { return centredHere(line) && line.headingLevel == 0; });
-        std::size_t first = from;
-        while (first < end && m_body[first].empty()) {
+            [this](const Line &line) { return centredHere(line) && line.headingLevel == 0; });
+        const bool blockComplete = end < m_pending.size() || atEnd;
+        std::size_t first = 0;
+        while (first < end && m_pending[first].line.empty()) {
             ++first;
         }
-        if (first == end || !IsHeadingLike(m_body[first])) {
-            for (std::size_t k = from; k < end; ++k) {
-                m_out.add(std::move(m_body[k]));
+        if (first == end && !blockComplete) {
+            return false;
+        }
+        if (first == end || !IsHeadingLike(m_pending[first].line)) {
+            for (std::size_t k = 0; k < end; ++k) {
+                m_out.add(std::move(m_pending[k].line));
             }
-            return end;
+            finishBlock(end, blockComplete);
+            return true;
         }
         // The lines of text after the heading, up to a picture or a scene
-        // break, which are the chapter's.
+        // break, which are the chapter's; more than an epigraph holds are
+        // the chapter's too, so no more need be known.
         std::size_t restEnd = first + 1;
+        bool stopped = false;
         std::vector<std::size_t> rest;
-        for (; restEnd < end; ++restEnd) {
-            const Line &line = m_body[restEnd];
+        for (; restEnd < end && rest.size() <= kLongestEpigraph; ++restEnd) {
+            const Line &line = m_pending[restEnd].line;
             if (line.holdsPicture() || IsSceneBreak(line)) {
+                stopped = true;
                 break;
             }
             if (!line.empty()) {
                 rest.push_back(restEnd);
             }
         }
-        std::vector<Line> title{std::move(m_body[first])};
+        const bool tooLong = rest.size() > kLongestEpigraph;
+        if (!stopped && !tooLong && !blockComplete) {
+            return false;
+        }
+        std::vector<Line> title{std::move(m_pending[first].line)};
         std::vector<Line> epigraph;
-        if (rest.size() == 1 && IsHeadingLike(m_body[rest.front()])) {
-            title.push_back(std::move(m_body[rest.front()]));
-        } else if (rest.size() <= kLongestEpigraph) {
-            for (const std::size_t k : rest) {
-                epigraph.push_back(std::move(m_body[k]));
-            }
-        } else {
+        if (tooLong) {
             restEnd = first + 1;
+        } else if (rest.size() == 1 && IsHeadingLike(m_pending[rest.front()].line)) {
+            title.push_back(std::move(m_pending[rest.front()].line));
+        } else {
+            for (const std::size_t k : rest) {
+                epigraph.push_back(std::move(m_pending[k].line));
+            }
         }
         m_out.open(std::move(title), std::move(epigraph));
         for (std::size_t k = restEnd; k < end; ++k) {
-            m_out.add(std::move(m_body[k]));
+            m_out.add(std::move(m_pending[k].line));
         }
-        return end;
+        finishBlock(end, blockComplete);
+        return true;
     }
 
-    bool standsAloneEmphasised(std::size_t i) const
+    // The block's pending lines are decided; lines of it still to come are
+    // text.
+    void finishBlock(std::size_t end, bool blockComplete)
     {
-        const bool before = i > 0 && m_emphasised[i - 1];
-        const bool after = i + 1 < m_body.size() && m_emphasised[i + 1];
-        return m_emphasised[i] && !before && !after;
+        if (!blockComplete) {
+            m_blockGoingOn = m_pending.front().line.block;
+        }
+        drop(end);
     }
 
-    std::vector<Line> &m_body;
-    SectionBuilder m_out;
+    SectionSink &m_out;
     int m_baseSize;
     reader::Position m_bodyStart;
-    std::vector<bool> m_emphasised;
+    std::deque<Pending> m_pending;
+    bool m_previousEmphasised = false;
+    std::optional<reader::Position> m_blockGoingOn;
 };
 
-std::vector<Section> ByChapterWords(std::vector<Line> body)
+SectionFinder::SectionFinder(HeadingRule rule, const reader::TextStyle &baseStyle,
+                             reader::Position bodyStart, SectionSink &out)
+    : m_rule(rule)
+    , m_out(out)
 {
-    SectionBuilder out;
-    for (Line &line : body) {
-        const std::u16string text = TextOfLine(line);
-        if (!line.holdsPicture() && !text.empty() && text.size() <= kLongestHeading &&
-            BeginsAsChapter(text)) {
-            out.open({std::move(line)});
-        } else {
-            out.add(std::move(line));
-        }
+    if (rule == HeadingRule::SetApart) {
+        m_counting = std::make_unique<CountingSink>(out, m_headings);
+        m_setApart = std::make_unique<SetApart>(baseStyle, bodyStart, *m_counting);
     }
-    return out.take();
 }
 
-} // namespace
+SectionFinder::~SectionFinder() = default;
+
+void SectionFinder::push(Line line)
+{
+    if (m_rule == HeadingRule::ChapterWords) {
+        line.sceneBreak = IsSceneBreak(line);
+        if (BeginsAsChapterHeading(line)) {
+            ++m_headings;
+            m_out.open({std::move(line)}, {});
+        } else {
+            m_out.add(std::move(line));
+        }
+        return;
+    }
+    if (m_headings == 0 && !m_chapterWordsSeen) {
+        m_chapterWordsSeen = BeginsAsChapterHeading(line);
+    }
+    m_setApart->push(std::move(line));
+}
+
+void SectionFinder::finish()
+{
+    if (m_setApart) {
+        m_setApart->finish();
+    }
+}
+
+std::size_t SectionFinder::headings() const
+{
+    return m_headings;
+}
+
+bool SectionFinder::chapterWordsSeen() const
+{
+    return m_headings == 0 && m_chapterWordsSeen;
+}
+
+bool BeginsAsChapterHeading(const Line &line)
+{
+    if (line.holdsPicture()) {
+        return false;
+    }
+    const std::u16string text = TextOfLine(line);
+    return !text.empty() && text.size() <= kLongestHeading && BeginsAsChapter(text);
+}
+
 
 std::u16string TextOfLine(const Line &line)
 {
@@ -365,18 +469,6 @@ bool IsSceneBreak(const Line &line)
     const std::u16string text = TextOfLine(line);
     return !text.empty() && std::all_of(text.begin(), text.end(),
                                         [](char16_t c) { return IsSpace(c) || IsPunctuation(c); });
-}
-
-std::vector<Section> SectionsOf(std::vector<Line> body, const reader::TextStyle &baseStyle,
-                                reader::Position bodyStart)
-{
-    std::size_t headings = 0;
-    std::vector<Section> sections = SetApartHeadings(body, baseStyle, bodyStart).sections(headings);
-    if (headings > 0) {
-        return sections;
-    }
-    // Without a heading every line went, in order, into the one section.
-    return ByChapterWords(std::move(sections.front().lines));
 }
 
 } // namespace bookexport

@@ -4,9 +4,12 @@
 #include "EpubWriter.h"
 
 #include "XmlText.h"
+#include "Fb2Writer.h"
+#include "Spool.h"
 #include "ZipArchive.h"
 
 #include <array>
+#include <utility>
 
 namespace bookexport {
 
@@ -123,82 +126,6 @@ std::string FontStyle(const reader::TextStyle &style, const reader::TextStyle &b
     return css;
 }
 
-class XhtmlText
-{
-public:
-    XhtmlText(const std::vector<std::string> &pictureFiles, const reader::TextStyle &base)
-        : m_files(pictureFiles)
-        , m_base(base)
-    {}
-
-    std::string imageOf(const Run &run) const
-    {
-        std::string out =
-            "<img src=\"" + m_files[static_cast<std::size_t>(run.picture)] + "\" alt=\"\"";
-        if (run.width >= 0) {
-            out += " width=\"" + std::to_string(run.width) + "\"";
-        }
-        if (run.height >= 0) {
-            out += " height=\"" + std::to_string(run.height) + "\"";
-        }
-        return out + "/>";
-    }
-
-    std::string runsOf(const Line &line) const
-    {
-        std::string out;
-        for (const Run &run : line.runs) {
-            if (run.picture >= 0) {
-                out += imageOf(run);
-                continue;
-            }
-            ElementNest nest;
-            const std::string font = FontStyle(run.style, m_base);
-            nest.add(!font.empty(), "<span style=\"" + XmlEscaped(font) + "\">", "</span>");
-            nest.add(run.style.bold, "<strong>", "</strong>");
-            nest.add(run.style.italic, "<em>", "</em>");
-            nest.add(run.style.underline, "<u>", "</u>");
-            nest.add(run.style.strikethrough, "<s>", "</s>");
-            out += nest.around(XmlText(run.text));
-        }
-        return out;
-    }
-
-    std::string lineOf(const Line &line) const
-    {
-        const std::string_view alignment = AlignmentClass(line.alignment);
-        if (line.sceneBreak) {
-            return "<hr class=\"scene-break\"/>\n";
-        }
-        if (line.empty()) {
-            return "<p" + ClassAttribute("empty", alignment) + "><br/></p>\n";
-        }
-        return "<p" + ClassAttribute(alignment, "") + ">" + runsOf(line) + "</p>\n";
-    }
-
-    std::string headingOf(const std::vector<Line> &title) const
-    {
-        std::string out = "<h2>";
-        for (std::size_t i = 0; i < title.size(); ++i) {
-            out += (i > 0 ? "<br/>" : "") + runsOf(title[i]);
-        }
-        return out + "</h2>\n";
-    }
-
-    std::string epigraphOf(const std::vector<Line> &epigraph) const
-    {
-        std::string out;
-        for (const Line &line : epigraph) {
-            out += "<p class=\"epigraph\">" + runsOf(line) + "</p>\n";
-        }
-        return out;
-    }
-
-private:
-    const std::vector<std::string> &m_files;
-    const reader::TextStyle &m_base;
-};
-
 std::string PlainTitle(const std::vector<Line> &title)
 {
     std::u16string text;
@@ -215,7 +142,7 @@ std::string PlainTitle(const std::vector<Line> &title)
     return XmlText(text);
 }
 
-std::string Document(const Metadata &metadata, const std::string &title, const std::string &body)
+std::string DocumentStart(const Metadata &metadata, const std::string &title)
 {
     const std::string language = XmlEscaped(metadata.language);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -228,9 +155,10 @@ std::string Document(const Metadata &metadata, const std::string &title, const s
            title +
            "</title>\n"
            "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\n"
-           "</head>\n<body>\n" +
-           body + "</body>\n</html>\n";
+           "</head>\n<body>\n";
 }
+
+constexpr std::string_view kDocumentEnd = "</body>\n</html>\n";
 
 // The genre as a reader's catalogue shows it.
 std::string Subject(const Metadata &metadata)
@@ -241,47 +169,140 @@ std::string Subject(const Metadata &metadata)
                : "<dc:subject>" + XmlEscaped(std::string(genre->russianName)) + "</dc:subject>\n";
 }
 
-struct Chapter
-{
-    std::string file;
-    std::string label;
-    std::string body;
-};
-
 } // namespace
 
-std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata,
-                                const std::vector<Picture> &pictures, const ExportStamp &stamp)
+EpubWriter::EpubWriter(const Metadata &metadata, const ExportStamp &stamp,
+                       const std::vector<std::u16string> &pictures,
+                       const std::filesystem::path &pictureFolder, Spool &spool)
+    : m_metadata(metadata)
+    , m_stamp(stamp)
+    , m_kinds(pictures, pictureFolder)
+    , m_spool(spool)
+{}
+
+EpubWriter::~EpubWriter() = default;
+
+std::string EpubWriter::pictureFile(int picture)
+{
+    return "images/picture" + std::to_string(picture + 1) + "." +
+           std::string(ExtensionOf(m_kinds.of(picture)));
+}
+
+std::string EpubWriter::imageOf(const Run &run)
+{
+    std::string out = "<img src=\"" + pictureFile(run.picture) + "\" alt=\"\"";
+    if (run.width >= 0) {
+        out += " width=\"" + std::to_string(run.width) + "\"";
+    }
+    if (run.height >= 0) {
+        out += " height=\"" + std::to_string(run.height) + "\"";
+    }
+    return out + "/>";
+}
+
+std::string EpubWriter::runsOf(const Line &line)
+{
+    std::string out;
+    for (const Run &run : line.runs) {
+        if (run.picture >= 0) {
+            out += imageOf(run);
+            continue;
+        }
+        ElementNest nest;
+        const std::string font = FontStyle(run.style, m_baseStyle);
+        nest.add(!font.empty(), "<span style=\"" + XmlEscaped(font) + "\">", "</span>");
+        nest.add(run.style.bold, "<strong>", "</strong>");
+        nest.add(run.style.italic, "<em>", "</em>");
+        nest.add(run.style.underline, "<u>", "</u>");
+        nest.add(run.style.strikethrough, "<s>", "</s>");
+        out += nest.around(XmlText(run.text));
+    }
+    return out;
+}
+
+void EpubWriter::openChapter(std::string label)
+{
+    closeChapter();
+    m_chapters.push_back(
+        Chapter{"chapter" + std::to_string(m_chapters.size() + 1) + ".xhtml", label,
+                m_spool.size(), 0});
+    m_spool.write(DocumentStart(m_metadata, label));
+}
+
+void EpubWriter::closeChapter()
+{
+    if (m_chapters.empty() || m_chapters.back().length > 0) {
+        return;
+    }
+    m_spool.write(kDocumentEnd);
+    m_chapters.back().length = m_spool.size() - m_chapters.back().offset;
+}
+
+// The first document opens with the header, and holds the text before the
+// first heading; every heading opens a document of its own.
+void EpubWriter::begin(int cover, const reader::TextStyle &baseStyle)
+{
+    m_cover = cover;
+    m_baseStyle = baseStyle;
+    const std::string title = XmlEscaped(m_metadata.title);
+    openChapter(title);
+    std::string opening = "<h1 class=\"header\">" + title + "</h1>\n";
+    if (!m_metadata.author.empty()) {
+        opening += "<p class=\"header author\">" + XmlEscaped(m_metadata.author) + "</p>\n";
+    }
+    m_spool.write(opening);
+}
+
+void EpubWriter::openSection(const std::vector<Line> &title, const std::vector<Line> &epigraph)
+{
+    if (title.empty()) {
+        return;
+    }
+    openChapter(PlainTitle(title));
+    std::string out = "<h2>";
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        out += (i > 0 ? "<br/>" : "") + runsOf(title[i]);
+    }
+    out += "</h2>\n";
+    for (const Line &line : epigraph) {
+        out += "<p class=\"epigraph\">" + runsOf(line) + "</p>\n";
+    }
+    m_spool.write(out);
+}
+
+void EpubWriter::addLine(const Line &line)
+{
+    const std::string_view alignment = AlignmentClass(line.alignment);
+    if (line.sceneBreak) {
+        m_spool.write("<hr class=\"scene-break\"/>\n");
+    } else if (line.empty()) {
+        m_spool.write("<p" + ClassAttribute("empty", alignment) + "><br/></p>\n");
+    } else {
+        m_spool.write("<p" + ClassAttribute(alignment, "") + ">" + runsOf(line) + "</p>\n");
+    }
+}
+
+void EpubWriter::end()
+{
+    closeChapter();
+}
+
+void EpubWriter::restart()
+{
+    m_spool.clear();
+    m_chapters.clear();
+    m_cover = -1;
+}
+
+std::vector<EpubFile> EpubWriter::files(const std::vector<Picture> &pictures)
 {
     std::vector<std::string> pictureFiles;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        pictureFiles.push_back("images/picture" + std::to_string(i + 1) + "." +
-                               std::string(ExtensionOf(pictures[i].kind)));
+        pictureFiles.push_back(pictureFile(static_cast<int>(i)));
     }
-    const XhtmlText text(pictureFiles, model.baseStyle);
-    const std::string title = XmlEscaped(metadata.title);
+    const std::string title = XmlEscaped(m_metadata.title);
     const std::string creator =
-        XmlEscaped(metadata.author.empty() ? metadata.nickname : metadata.author);
-
-    // The first document opens with the header, and holds the text before
-    // the first heading; every heading opens a document of its own.
-    std::vector<Chapter> chapters;
-    std::string opening = "<h1 class=\"header\">" + title + "</h1>\n";
-    if (!metadata.author.empty()) {
-        opening += "<p class=\"header author\">" + XmlEscaped(metadata.author) + "</p>\n";
-    }
-    chapters.push_back(Chapter{"chapter1.xhtml", title, opening});
-    for (const Section &section : model.sections) {
-        if (!section.title.empty()) {
-            chapters.push_back(
-                Chapter{"chapter" + std::to_string(chapters.size() + 1) + ".xhtml",
-                        PlainTitle(section.title),
-                        text.headingOf(section.title) + text.epigraphOf(section.epigraph)});
-        }
-        for (const Line &line : section.lines) {
-            chapters.back().body += text.lineOf(line);
-        }
-    }
+        XmlEscaped(m_metadata.author.empty() ? m_metadata.nickname : m_metadata.author);
 
     std::string manifest =
         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
@@ -291,39 +312,39 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     std::string spine;
     std::string coverMeta;
     std::string coverPage;
-    if (model.cover >= 0) {
+    if (m_cover >= 0) {
         // The cover is the book's first page, as FictionBook's coverpage
         // opens the book in its readers.
-        const auto cover = static_cast<std::size_t>(model.cover);
+        const auto cover = static_cast<std::size_t>(m_cover);
         manifest += "<item id=\"cover\" href=\"cover.xhtml\" "
                     "media-type=\"application/xhtml+xml\"/>\n";
         spine += "<itemref idref=\"cover\"/>\n";
         coverMeta = "<meta name=\"cover\" content=\"picture" + std::to_string(cover + 1) + "\"/>\n";
-        coverPage = Document(metadata, title,
-                             "<div class=\"cover\"><img src=\"" + pictureFiles[cover] +
-                                 "\" alt=\"\"/></div>\n");
+        coverPage = DocumentStart(m_metadata, title) + "<div class=\"cover\"><img src=\"" +
+                    pictureFiles[cover] + "\" alt=\"\"/></div>\n" + std::string(kDocumentEnd);
     }
     std::string toc;
     std::string navMap;
-    for (std::size_t i = 0; i < chapters.size(); ++i) {
+    for (std::size_t i = 0; i < m_chapters.size(); ++i) {
+        const Chapter &chapter = m_chapters[i];
         const std::string id = "chapter" + std::to_string(i + 1);
-        manifest += "<item id=\"" + id + "\" href=\"" + chapters[i].file +
+        manifest += "<item id=\"" + id + "\" href=\"" + chapter.file +
                     "\" media-type=\"application/xhtml+xml\"/>\n";
         spine += "<itemref idref=\"" + id + "\"/>\n";
-        toc += "<li><a href=\"" + chapters[i].file + "\">" + chapters[i].label + "</a></li>\n";
+        toc += "<li><a href=\"" + chapter.file + "\">" + chapter.label + "</a></li>\n";
         const std::string order = std::to_string(i + 1);
         navMap += "<navPoint id=\"point" + order + "\" playOrder=\"" + order +
-                  "\"><navLabel><text>" + chapters[i].label + "</text></navLabel><content src=\"" +
-                  chapters[i].file + "\"/></navPoint>\n";
+                  "\"><navLabel><text>" + chapter.label + "</text></navLabel><content src=\"" +
+                  chapter.file + "\"/></navPoint>\n";
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const bool cover = static_cast<int>(i) == model.cover;
+        const bool cover = static_cast<int>(i) == m_cover;
         manifest += "<item id=\"picture" + std::to_string(i + 1) + "\" href=\"" + pictureFiles[i] +
                     "\" media-type=\"" + std::string(MediaTypeOf(pictures[i].kind)) + "\"" +
                     (cover ? " properties=\"cover-image\"" : "") + "/>\n";
     }
 
-    const std::string language = XmlEscaped(metadata.language);
+    const std::string language = XmlEscaped(m_metadata.language);
     const std::string package =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" "
@@ -332,12 +353,12 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
         "\">\n"
         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
         "<dc:identifier id=\"book-id\">urn:uuid:" +
-        stamp.id + "</dc:identifier>\n<dc:title>" + title + "</dc:title>\n<dc:language>" +
+        m_stamp.id + "</dc:identifier>\n<dc:title>" + title + "</dc:title>\n<dc:language>" +
         language + "</dc:language>\n<dc:creator>" + creator + "</dc:creator>\n" +
-        Subject(metadata) + "<meta property=\"dcterms:modified\">" +
-        stamp.dateTime + "</meta>\n<meta name=\"generator\" content=\"" +
-        XmlEscaped(stamp.program) + "\"/>\n" + coverMeta + "</metadata>\n<manifest>\n" + manifest +
-        "</manifest>\n<spine toc=\"ncx\">\n" + spine + "</spine>\n</package>\n";
+        Subject(m_metadata) + "<meta property=\"dcterms:modified\">" + m_stamp.dateTime +
+        "</meta>\n<meta name=\"generator\" content=\"" + XmlEscaped(m_stamp.program) + "\"/>\n" +
+        coverMeta + "</metadata>\n<manifest>\n" + manifest + "</manifest>\n<spine toc=\"ncx\">\n" +
+        spine + "</spine>\n</package>\n";
 
     // Readers of EPUB 2, FBReader among them, find the contents only here:
     // the same entries as the navigation document's.
@@ -345,16 +366,16 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">\n"
         "<head>\n<meta name=\"dtb:uid\" content=\"urn:uuid:" +
-        stamp.id +
+        m_stamp.id +
         "\"/>\n<meta name=\"dtb:depth\" content=\"1\"/>\n"
         "<meta name=\"dtb:totalPageCount\" content=\"0\"/>\n"
         "<meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n</head>\n"
         "<docTitle><text>" +
         title + "</text></docTitle>\n<navMap>\n" + navMap + "</navMap>\n</ncx>\n";
 
-    const std::string nav = Document(metadata, title,
-                                     "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + title +
-                                         "</h1>\n<ol>\n" + toc + "</ol>\n</nav>\n");
+    const std::string nav = DocumentStart(m_metadata, title) +
+                            "<nav epub:type=\"toc\" id=\"toc\">\n<h1>" + title + "</h1>\n<ol>\n" +
+                            toc + "</ol>\n</nav>\n" + std::string(kDocumentEnd);
 
     std::vector<EpubFile> files;
     files.push_back(EpubFile{"mimetype", "application/epub+zip"});
@@ -364,9 +385,8 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     files.push_back(EpubFile{"OEBPS/toc.ncx", ncx});
     // The font the header opens draws the header's own text; the body's text
     // is in the reader's font and colour unless a FONT of its own says
-    // otherwise.
-    // Its size is left to the heading and the author's line.
-    reader::TextStyle headerStyle = model.baseStyle;
+    // otherwise. Its size is left to the heading and the author's line.
+    reader::TextStyle headerStyle = m_baseStyle;
     headerStyle.size = 0;
     const std::string headerFont = FontStyle(headerStyle, reader::TextStyle{});
     files.push_back(EpubFile{"OEBPS/style.css",
@@ -376,9 +396,8 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     if (!coverPage.empty()) {
         files.push_back(EpubFile{"OEBPS/cover.xhtml", coverPage});
     }
-    for (const Chapter &chapter : chapters) {
-        files.push_back(
-            EpubFile{"OEBPS/" + chapter.file, Document(metadata, chapter.label, chapter.body)});
+    for (const Chapter &chapter : m_chapters) {
+        files.push_back(EpubFile{"OEBPS/" + chapter.file, {}, chapter.offset, chapter.length});
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         files.push_back(EpubFile{"OEBPS/" + pictureFiles[i], pictures[i].bytes});
@@ -386,18 +405,45 @@ std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata
     return files;
 }
 
-std::string WriteEpub(const BookModel &model, const Metadata &metadata,
-                      const std::vector<Picture> &pictures, const ExportStamp &stamp,
-                      const ExportProgress *progress)
+void EpubWriter::finish(const std::vector<Picture> &pictures, ByteSink &out,
+                        const ExportProgress *progress)
 {
-    const std::vector<EpubFile> files = EpubFiles(model, metadata, pictures, stamp);
+    const std::vector<EpubFile> publication = files(pictures);
     std::vector<ZipEntry> entries;
-    for (const EpubFile &file : files) {
+    for (const EpubFile &file : publication) {
         // Readers find the kind of the archive in its first bytes: the
         // mimetype is stored as it is.
-        entries.push_back(ZipEntry{file.name, file.bytes, file.name != "mimetype"});
+        ZipEntry entry{file.name, file.bytes, file.name != "mimetype"};
+        if (file.inSpool()) {
+            entry.spool = &m_spool;
+            entry.offset = file.offset;
+            entry.length = file.length;
+        }
+        entries.push_back(std::move(entry));
     }
-    return ZipInMemory(entries, progress);
+    WriteZip(entries, out, progress);
+}
+
+std::vector<EpubFile> EpubFiles(const BookModel &model, const Metadata &metadata,
+                                const std::vector<Picture> &pictures, const ExportStamp &stamp)
+{
+    Spool spool;
+    EpubWriter writer(metadata, stamp, model.pictureSources, {}, spool);
+    writer.knowPictures(pictures);
+    TellModel(model, writer);
+    std::vector<EpubFile> files = writer.files(pictures);
+    for (EpubFile &file : files) {
+        if (file.inSpool()) {
+            file.bytes.resize(file.length);
+            if (spool.readAt(file.offset, file.bytes.data(), file.length) !=
+                static_cast<std::int64_t>(file.length)) {
+                throw ExportError(ExportProblem::ArchiveFailed, "cannot read a temporary file");
+            }
+            file.offset = 0;
+            file.length = 0;
+        }
+    }
+    return files;
 }
 
 } // namespace bookexport

@@ -12,17 +12,6 @@ namespace bookexport {
 
 namespace {
 
-// The names pictures have inside the file, for the links to them.
-std::vector<std::string> PictureIds(const std::vector<Picture> &pictures)
-{
-    std::vector<std::string> ids;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        ids.push_back("picture" + std::to_string(i + 1) + "." +
-                      std::string(ExtensionOf(pictures[i].kind)));
-    }
-    return ids;
-}
-
 std::vector<std::string> WordsOf(const std::string &text)
 {
     std::vector<std::string> words;
@@ -130,100 +119,51 @@ std::string AuthorElement(const Metadata &metadata)
     return out;
 }
 
-class Fb2Text
-{
-public:
-    explicit Fb2Text(const std::vector<std::string> &pictureIds)
-        : m_ids(pictureIds)
-    {}
-
-    std::string imageOf(const Run &run) const
-    {
-        return "<image l:href=\"#" + m_ids[static_cast<std::size_t>(run.picture)] + "\"/>";
-    }
-
-    // FictionBook has strong, emphasis and strikethrough; underline is a
-    // named style. FONT has no counterpart: its text stays.
-    std::string runsOf(const Line &line) const
-    {
-        std::string out;
-        for (const Run &run : line.runs) {
-            if (run.picture >= 0) {
-                out += imageOf(run);
-                continue;
-            }
-            ElementNest nest;
-            nest.add(run.style.bold, "<strong>", "</strong>");
-            nest.add(run.style.italic, "<emphasis>", "</emphasis>");
-            nest.add(run.style.underline, "<style name=\"underline\">", "</style>");
-            nest.add(run.style.strikethrough, "<strikethrough>", "</strikethrough>");
-            out += nest.around(XmlText(run.text));
-        }
-        return out;
-    }
-
-    std::string titleOf(const std::vector<Line> &lines) const
-    {
-        std::string out = "<title>";
-        for (const Line &line : lines) {
-            out += "<p>" + runsOf(line) + "</p>";
-        }
-        return out + "</title>\n";
-    }
-
-    // A section's lines. The schema lets an image open a section only in
-    // the place for one picture at its top; after that a section's content
-    // must begin with a paragraph or an empty line.
-    std::string sectionOf(const Section &section) const
-    {
-        std::string out = "<section>\n";
-        if (!section.title.empty()) {
-            out += titleOf(section.title);
-        }
-        if (!section.epigraph.empty()) {
-            out += "<epigraph>";
-            for (const Line &line : section.epigraph) {
-                out += "<p>" + runsOf(line) + "</p>";
-            }
-            out += "</epigraph>\n";
-        }
-        bool topPictureUsed = false;
-        bool contentStarted = false;
-        for (const Line &line : section.lines) {
-            if (line.empty()) {
-                out += "<empty-line/>\n";
-            } else if (line.sceneBreak) {
-                out += "<subtitle>" + runsOf(line) + "</subtitle>\n";
-            } else if (line.pictureOnly() && contentStarted) {
-                out += imageOf(line.runs.front()) + "\n";
-            } else if (line.pictureOnly() && !topPictureUsed) {
-                out += imageOf(line.runs.front()) + "\n";
-                topPictureUsed = true;
-                continue;
-            } else {
-                out += "<p>" + runsOf(line) + "</p>\n";
-            }
-            contentStarted = true;
-        }
-        if (!contentStarted) {
-            out += "<empty-line/>\n";
-        }
-        return out + "</section>\n";
-    }
-
-private:
-    const std::vector<std::string> &m_ids;
-};
-
 } // namespace
 
-std::string WriteFb2(const BookModel &model, const Metadata &metadata,
-                     const std::vector<Picture> &pictures, const ExportStamp &stamp)
-{
-    const std::vector<std::string> ids = PictureIds(pictures);
-    const Fb2Text text(ids);
-    const std::string author = AuthorElement(metadata);
+Fb2Writer::Fb2Writer(ByteSink &out, const Metadata &metadata, const ExportStamp &stamp,
+                     const std::vector<std::u16string> &pictures,
+                     const std::filesystem::path &pictureFolder)
+    : m_out(out)
+    , m_metadata(metadata)
+    , m_stamp(stamp)
+    , m_kinds(pictures, pictureFolder)
+{}
 
+std::string Fb2Writer::idOf(int picture)
+{
+    return "picture" + std::to_string(picture + 1) + "." +
+           std::string(ExtensionOf(m_kinds.of(picture)));
+}
+
+std::string Fb2Writer::imageOf(const Run &run)
+{
+    return "<image l:href=\"#" + idOf(run.picture) + "\"/>";
+}
+
+// FictionBook has strong, emphasis and strikethrough; underline is a named
+// style. FONT has no counterpart: its text stays.
+std::string Fb2Writer::runsOf(const Line &line)
+{
+    std::string out;
+    for (const Run &run : line.runs) {
+        if (run.picture >= 0) {
+            out += imageOf(run);
+            continue;
+        }
+        ElementNest nest;
+        nest.add(run.style.bold, "<strong>", "</strong>");
+        nest.add(run.style.italic, "<emphasis>", "</emphasis>");
+        nest.add(run.style.underline, "<style name=\"underline\">", "</style>");
+        nest.add(run.style.strikethrough, "<strikethrough>", "</strikethrough>");
+        out += nest.around(XmlText(run.text));
+    }
+    return out;
+}
+
+void Fb2Writer::begin(int cover, const reader::TextStyle &)
+{
+    const std::string author = AuthorElement(m_metadata);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
                       "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
@@ -231,19 +171,18 @@ std::string WriteFb2(const BookModel &model, const Metadata &metadata,
                       "style[name=\"underline\"] { text-decoration: underline; }"
                       "</stylesheet>\n";
     out += "<description>\n<title-info>\n";
-    out += "<genre>" + XmlEscaped(metadata.genre) + "</genre>\n";
+    out += "<genre>" + XmlEscaped(m_metadata.genre) + "</genre>\n";
     out += author + "\n";
-    out += "<book-title>" + XmlEscaped(metadata.title) + "</book-title>\n";
-    if (model.cover >= 0) {
-        out += "<coverpage><image l:href=\"#" + ids[static_cast<std::size_t>(model.cover)] +
-               "\"/></coverpage>\n";
+    out += "<book-title>" + XmlEscaped(m_metadata.title) + "</book-title>\n";
+    if (cover >= 0) {
+        out += "<coverpage><image l:href=\"#" + idOf(cover) + "\"/></coverpage>\n";
     }
-    out += "<lang>" + XmlEscaped(metadata.language) + "</lang>\n";
+    out += "<lang>" + XmlEscaped(m_metadata.language) + "</lang>\n";
     out += "</title-info>\n<document-info>\n";
     out += author + "\n";
-    out += "<program-used>" + XmlEscaped(stamp.program) + "</program-used>\n";
-    out += "<date value=\"" + stamp.date + "\">" + stamp.date + "</date>\n";
-    out += "<id>" + stamp.id + "</id>\n";
+    out += "<program-used>" + XmlEscaped(m_stamp.program) + "</program-used>\n";
+    out += "<date value=\"" + m_stamp.date + "\">" + m_stamp.date + "</date>\n";
+    out += "<id>" + m_stamp.id + "</id>\n";
     out += "<version>1.0</version>\n";
     out += "</document-info>\n</description>\n";
 
@@ -251,7 +190,7 @@ std::string WriteFb2(const BookModel &model, const Metadata &metadata,
     // The book's own title and author head the body, as the header heads the
     // page.
     std::string bodyTitle;
-    for (const std::string *line : {&metadata.title, &metadata.author}) {
+    for (const std::string *line : {&m_metadata.title, &m_metadata.author}) {
         if (!line->empty()) {
             bodyTitle += "<p>" + XmlEscaped(*line) + "</p>";
         }
@@ -259,17 +198,112 @@ std::string WriteFb2(const BookModel &model, const Metadata &metadata,
     if (!bodyTitle.empty()) {
         out += "<title>" + bodyTitle + "</title>\n";
     }
-    for (const Section &section : model.sections) {
-        out += text.sectionOf(section);
+    m_out.append(out);
+}
+
+void Fb2Writer::openSection(const std::vector<Line> &title, const std::vector<Line> &epigraph)
+{
+    closeSection();
+    std::string out = "<section>\n";
+    if (!title.empty()) {
+        out += "<title>";
+        for (const Line &line : title) {
+            out += "<p>" + runsOf(line) + "</p>";
+        }
+        out += "</title>\n";
     }
-    out += "</body>\n";
+    if (!epigraph.empty()) {
+        out += "<epigraph>";
+        for (const Line &line : epigraph) {
+            out += "<p>" + runsOf(line) + "</p>";
+        }
+        out += "</epigraph>\n";
+    }
+    m_out.append(out);
+    m_sectionOpen = true;
+    m_topPictureUsed = false;
+    m_contentStarted = false;
+}
+
+// The schema lets an image open a section only in the place for one picture
+// at its top; after that a section's content must begin with a paragraph or
+// an empty line.
+void Fb2Writer::addLine(const Line &line)
+{
+    if (line.empty()) {
+        m_out.append("<empty-line/>\n");
+    } else if (line.sceneBreak) {
+        m_out.append("<subtitle>" + runsOf(line) + "</subtitle>\n");
+    } else if (line.pictureOnly() && m_contentStarted) {
+        m_out.append(imageOf(line.runs.front()) + "\n");
+    } else if (line.pictureOnly() && !m_topPictureUsed) {
+        m_out.append(imageOf(line.runs.front()) + "\n");
+        m_topPictureUsed = true;
+        return;
+    } else {
+        m_out.append("<p>" + runsOf(line) + "</p>\n");
+    }
+    m_contentStarted = true;
+}
+
+void Fb2Writer::closeSection()
+{
+    if (!m_sectionOpen) {
+        return;
+    }
+    if (!m_contentStarted) {
+        m_out.append("<empty-line/>\n");
+    }
+    m_out.append("</section>\n");
+    m_sectionOpen = false;
+}
+
+void Fb2Writer::end()
+{
+    closeSection();
+    m_out.append("</body>\n");
+}
+
+void Fb2Writer::finish(const std::vector<Picture> &pictures)
+{
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        out += "<binary id=\"" + ids[i] + "\" content-type=\"" +
-               std::string(MediaTypeOf(pictures[i].kind)) + "\">" + Base64Lines(pictures[i].bytes) +
-               "</binary>\n";
+        m_out.append("<binary id=\"" + idOf(static_cast<int>(i)) + "\" content-type=\"" +
+                     std::string(MediaTypeOf(pictures[i].kind)) + "\">" +
+                     Base64Lines(pictures[i].bytes) + "</binary>\n");
     }
-    out += "</FictionBook>\n";
-    return out;
+    m_out.append("</FictionBook>\n");
+    m_out.flush();
+}
+
+void Fb2Writer::restart()
+{
+    m_out.restart();
+    m_sectionOpen = false;
+    m_topPictureUsed = false;
+    m_contentStarted = false;
+}
+
+void TellModel(const BookModel &model, BookWriter &writer)
+{
+    writer.begin(model.cover, model.baseStyle);
+    for (const Section &section : model.sections) {
+        writer.openSection(section.title, section.epigraph);
+        for (const Line &line : section.lines) {
+            writer.addLine(line);
+        }
+    }
+    writer.end();
+}
+
+std::string WriteFb2(const BookModel &model, const Metadata &metadata,
+                     const std::vector<Picture> &pictures, const ExportStamp &stamp)
+{
+    StringSink out;
+    Fb2Writer writer(out, metadata, stamp, model.pictureSources, {});
+    writer.knowPictures(pictures);
+    TellModel(model, writer);
+    writer.finish(pictures);
+    return std::move(out.bytes());
 }
 
 } // namespace bookexport

@@ -313,4 +313,28 @@ std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
     return pictures;
 }
 
+void PictureKinds::preset(const std::vector<Picture> &pictures)
+{
+    m_kinds.clear();
+    for (const Picture &picture : pictures) {
+        m_kinds.push_back(picture.kind);
+    }
+}
+
+PictureKind PictureKinds::of(int index)
+{
+    const auto at = static_cast<std::size_t>(index);
+    while (m_kinds.size() <= at) {
+        const std::u16string &source = m_sources[m_kinds.size()];
+        const std::optional<std::filesystem::path> path = LocalPathOf(source, m_folder);
+        std::optional<std::string> bytes;
+        if (path && !source.empty()) {
+            bytes = ReadFile(*path);
+        }
+        const std::optional<PictureKind> kind = bytes ? PictureKindOf(*bytes) : std::nullopt;
+        m_kinds.push_back(kind.value_or(PictureKind::Jpeg));
+    }
+    return m_kinds[at];
+}
+
 } // namespace bookexport

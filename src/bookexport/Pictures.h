@@ -54,4 +54,28 @@ std::vector<Picture> LoadPictures(const std::vector<std::u16string> &sources,
                                   std::string_view formatName = "the format",
                                   const std::function<void(std::size_t done)> &loaded = {});
 
+// The kinds of a book's pictures, learnt as the writing meets each: the
+// names a file gives its pictures carry the kind's extension, and the
+// pictures themselves are read only once the text is written.
+class PictureKinds
+{
+public:
+    // `sources` are the pictures' names, by their index; they may grow.
+    PictureKinds(const std::vector<std::u16string> &sources, std::filesystem::path folder)
+        : m_sources(sources)
+        , m_folder(std::move(folder))
+    {}
+
+    // JPEG for a picture that cannot be read: LoadPictures refuses the book
+    // for it before anything is finished.
+    PictureKind of(int index);
+    // The kinds of pictures read already, by their index.
+    void preset(const std::vector<Picture> &pictures);
+
+private:
+    const std::vector<std::u16string> &m_sources;
+    std::filesystem::path m_folder;
+    std::vector<PictureKind> m_kinds;
+};
+
 } // namespace bookexport

@@ -4,7 +4,12 @@
 #include "ZipArchive.h"
 
 #include "BookExport.h"
+#include "ByteSink.h"
+#include "Spool.h"
 #include "ZipLibrary.h"
+
+#include <algorithm>
+#include <cerrno>
 
 namespace bookexport {
 
@@ -33,23 +38,28 @@ public:
 
     zip_source_t *get() const { return m_source; }
 
-    std::string bytes() const
+    // Hands the archive written into the buffer to `out`, a part at a
+    // time: the archive is never copied whole.
+    void copyTo(ByteSink &out) const
     {
-        zip_stat_t stat;
         if (m_zip.sourceOpen(m_source) != 0) {
             throw ExportError(ExportProblem::ArchiveFailed, "EPUB cannot be read back from memory");
         }
-        std::string bytes;
-        if (m_zip.sourceStat(m_source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) {
-            bytes.resize(stat.size);
-            const zip_int64_t read = m_zip.sourceRead(m_source, bytes.data(), stat.size);
-            bytes.resize(read < 0 ? 0 : static_cast<std::size_t>(read));
+        std::string part(std::size_t{1} << 20, '\0');
+        std::uint64_t total = 0;
+        while (true) {
+            const zip_int64_t read = m_zip.sourceRead(m_source, part.data(), part.size());
+            if (read <= 0) {
+                m_zip.sourceClose(m_source);
+                if (read < 0 || total == 0) {
+                    throw ExportError(ExportProblem::ArchiveFailed,
+                                      "EPUB cannot be read back from memory");
+                }
+                return;
+            }
+            total += static_cast<std::uint64_t>(read);
+            out.write(std::string_view(part.data(), static_cast<std::size_t>(read)));
         }
-        m_zip.sourceClose(m_source);
-        if (bytes.empty()) {
-            throw ExportError(ExportProblem::ArchiveFailed, "EPUB cannot be read back from memory");
-        }
-        return bytes;
     }
 
 private:
@@ -57,9 +67,70 @@ private:
     zip_source_t *m_source = nullptr;
 };
 
+// A stretch of a spool, read by libzip as it compresses.
+struct SpoolStretch
+{
+    const Spool *spool;
+    std::uint64_t offset;
+    std::uint64_t length;
+    std::uint64_t at = 0;
+    int systemError = 0;
+};
+
+zip_int64_t ReadSpoolStretch(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *stretch = static_cast<SpoolStretch *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        stretch->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const std::uint64_t wanted = std::min<std::uint64_t>(length, stretch->length - stretch->at);
+        const std::int64_t read =
+            stretch->spool->readAt(stretch->offset + stretch->at, static_cast<char *>(data), wanted);
+        if (read < 0) {
+            stretch->systemError = errno;
+            return -1;
+        }
+        stretch->at += static_cast<std::uint64_t>(read);
+        return read;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *stat = static_cast<zip_stat_t *>(data);
+        *stat = zip_stat_t{};
+        stat->valid = ZIP_STAT_SIZE;
+        stat->size = stretch->length;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: {
+        // libzip's error and the system's, as two ints.
+        auto *codes = static_cast<int *>(data);
+        codes[0] = ZIP_ER_READ;
+        codes[1] = stretch->systemError;
+        return 2 * sizeof(int);
+    }
+    case ZIP_SOURCE_FREE:
+        delete stretch;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+    default:
+        return -1;
+    }
+}
+
 } // namespace
 
 std::string ZipInMemory(const std::vector<ZipEntry> &entries, const ExportProgress *progress)
+{
+    StringSink out;
+    WriteZip(entries, out, progress);
+    return std::move(out.bytes());
+}
+
+void WriteZip(const std::vector<ZipEntry> &entries, ByteSink &out, const ExportProgress *progress)
 {
     const ZipLibrary &zip = LoadZipLibrary();
     BufferSource buffer(zip);
@@ -89,7 +160,11 @@ std::string ZipInMemory(const std::vector<ZipEntry> &entries, const ExportProgre
     };
     for (const ZipEntry &entry : entries) {
         // The bytes are the caller's and live until the archive is closed.
-        zip_source_t *source = zip.sourceBuffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        zip_source_t *source =
+            entry.spool != nullptr
+                ? zip.sourceFunction(archive, ReadSpoolStretch,
+                                     new SpoolStretch{entry.spool, entry.offset, entry.length})
+                : zip.sourceBuffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
         if (source == nullptr) {
             fail(entry.name);
         }
@@ -108,7 +183,7 @@ std::string ZipInMemory(const std::vector<ZipEntry> &entries, const ExportProgre
     // has come and asks whether to go on, in stretches of a percent.
     std::size_t total = 0;
     for (const ZipEntry &entry : entries) {
-        total += entry.bytes.size();
+        total += entry.spool != nullptr ? entry.length : entry.bytes.size();
     }
     struct Watch
     {
@@ -137,7 +212,7 @@ std::string ZipInMemory(const std::vector<ZipEntry> &entries, const ExportProgre
     if (zip.close(archive) != 0) {
         fail("closing");
     }
-    return buffer.bytes();
+    buffer.copyTo(out);
 }
 
 } // namespace bookexport

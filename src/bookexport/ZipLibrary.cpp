@@ -65,6 +65,7 @@ ZipLibrary LoadZipLibraryNamed(const char *soname)
     Resolve(handle, soname, "zip_strerror", library.archiveErrorText);
     Resolve(handle, soname, "zip_source_buffer_create", library.sourceBufferCreate);
     Resolve(handle, soname, "zip_source_buffer", library.sourceBuffer);
+    Resolve(handle, soname, "zip_source_function", library.sourceFunction);
     Resolve(handle, soname, "zip_source_keep", library.sourceKeep);
     Resolve(handle, soname, "zip_source_free", library.sourceFree);
     Resolve(handle, soname, "zip_source_open", library.sourceOpen);

@@ -19,6 +19,7 @@ struct ZipLibrary
     decltype(&zip_strerror) archiveErrorText = nullptr;
     decltype(&zip_source_buffer_create) sourceBufferCreate = nullptr;
     decltype(&zip_source_buffer) sourceBuffer = nullptr;
+    decltype(&zip_source_function) sourceFunction = nullptr;
     decltype(&zip_source_keep) sourceKeep = nullptr;
     decltype(&zip_source_free) sourceFree = nullptr;
     decltype(&zip_source_open) sourceOpen = nullptr;

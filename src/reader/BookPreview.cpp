@@ -496,13 +496,16 @@ void Reader::inWindow(Position windowStart, std::vector<Piece> &out, Read read)
     constexpr Position kEverywhere = std::numeric_limits<Position>::min();
     const std::size_t first = out.size();
     shift(kEverywhere, -windowStart);
+    m_windowStart = windowStart;
     try {
         read();
     } catch (...) {
+        m_windowStart = 0;
         shift(kEverywhere, windowStart);
         out.resize(first);
         throw;
     }
+    m_windowStart = 0;
     shift(kEverywhere, windowStart);
     for (std::size_t i = first; i < out.size(); ++i) {
         out[i].offset += windowStart;
@@ -773,7 +776,9 @@ Reader::BlockTag Reader::readBlockTag(Utf16View tag, Utf16View name, bool closin
         block = m_blocks.top();
     }
     block.kind = kind;
-    block.from = offset;
+    // Blocks are named by their place in the whole text, whatever window it
+    // is read in.
+    block.from = offset + m_windowStart;
     bool centresHere = kind == Kind::Centre;
     if (centresHere) {
         block.alignment = Alignment::Centre;
@@ -788,7 +793,7 @@ Reader::BlockTag Reader::readBlockTag(Utf16View tag, Utf16View name, bool closin
     if (block.alignment != Alignment::Centre) {
         block.centredBy = -1;
     } else if (centresHere) {
-        block.centredBy = offset;
+        block.centredBy = offset + m_windowStart;
     }
     if (kind == Kind::Heading) {
         block.headingLevel = headingLevel;

@@ -95,7 +95,8 @@ struct Piece
     // where the tag of the innermost open block (DIV, CENTER, P, H1 to H6)
     // begins, -1 outside any; where the tag that centred it begins, -1 for
     // a block that is not centred; and 1 to 6 inside a heading, else 0.
-    // Only a reading of the whole text from its start numbers these so.
+    // A reading of the whole text from its start numbers these so, in
+    // whatever windows it is given.
     Position block = -1;
     Position centredBy = -1;
     int headingLevel = 0;
@@ -349,6 +350,8 @@ private:
     // The text of the current line not yet handed out as a piece.
     Utf16 m_pendingText;
     Position m_pendingOffset = 0;
+    // Where the window being read starts in the whole text.
+    Position m_windowStart = 0;
     // A blank seen after the last character of the line: shown only when
     // more text follows on the same line.
     bool m_pendingBlank = false;
