@@ -266,6 +266,16 @@ void AtomicBookFile::write(std::string_view bytes)
     startWriteback();
 }
 
+void AtomicBookFile::restart()
+{
+    if (m_fd < 0)
+        failWriting(EBADF);
+    if (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0)
+        failWriting(errno);
+    m_written = 0;
+    m_writebackStarted = 0;
+}
+
 // A large book goes to the disk while the rest of it is still being made,
 // so that the one sync at the end waits for its last stretch alone. This
 // only starts the writing, as the system would later on its own: nothing is

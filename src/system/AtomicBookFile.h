@@ -73,6 +73,10 @@ public:
     // synced yet.
     void write(std::string_view bytes);
 
+    // Forgets every byte written, for a file that is made again from its
+    // start; throws "Stream write error" when the system refuses.
+    void restart();
+
     // Puts the file on the disk and gives it the target's name; throws
     // "Stream write error" when the file could not be finished, "Cannot
     // create file" when the system refuses the name.

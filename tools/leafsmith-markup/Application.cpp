@@ -100,16 +100,11 @@ int Execute(const GenerateRequest &request)
 int Execute(const ExportRequest &request)
 {
     RefuseOutputOverInput(request.inputPath, request.outputPath);
-    SourceFile source(request.inputPath);
     if (request.listChapters) {
-        WriteToStandardOutput(ChapterList(ReadBookText(request, source)));
+        WriteToStandardOutput(ChapterList(request));
         return kExitSuccess;
     }
-    const std::string book = ExportBookFile(request, source, PictureFolderOf(request));
-    OutputFile output(request.outputPath, OutputFile::WriteFailure::Named);
-    output.open();
-    output.write(book);
-    output.finish();
+    ExportBookFile(request, PictureFolderOf(request));
     return kExitSuccess;
 }
 

@@ -10,20 +10,17 @@
 
 namespace cli {
 
-// The whole book as text: in the encoding the request names, or the one
-// the bytes are found in. Throws CommandError for input that is no text.
-std::u16string ReadBookText(const ExportRequest &request, ByteSource &source);
-
 // The chapters the export finds, numbered, a line each, or a line saying
-// that it finds none.
-std::string ChapterList(const std::u16string &book);
+// that it finds none. The book is read as the export reads it.
+std::string ChapterList(const ExportRequest &request);
 
-// Reads the whole book (windows-1251 as Save writes it, or UTF-8) and returns
-// the FictionBook or EPUB file it makes. Pictures are looked up relative to
-// `pictureFolder`. Throws CommandError, naming every missing picture, before
-// anything is written.
-std::string ExportBookFile(const ExportRequest &request, ByteSource &source,
-                           const std::string &pictureFolder);
+// Makes the FictionBook or EPUB file of the book (windows-1251 as Save
+// writes it, UTF-8, or whatever encoding the bytes are found in) at the
+// request's output, as the book is read: the file is replaced only once it
+// is whole. Pictures are looked up relative to `pictureFolder`. Throws
+// CommandError, for a missing picture or input that is no text among
+// others, and leaves the output as it was.
+void ExportBookFile(const ExportRequest &request, const std::string &pictureFolder);
 
 // The folder relative picture names of the book are found in: the input
 // file's, or the current folder for standard input.

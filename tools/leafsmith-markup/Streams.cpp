@@ -164,6 +164,15 @@ void OutputFile::write(markup::TextView bytes)
     }
 }
 
+void OutputFile::restart()
+{
+    try {
+        m_writer->restart();
+    } catch (const platform::BookFileError &error) {
+        fail(error);
+    }
+}
+
 void OutputFile::finish()
 {
     try {

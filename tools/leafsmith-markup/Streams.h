@@ -124,6 +124,8 @@ public:
     void open() override;
     void write(markup::TextView bytes) override;
     void finish() override;
+    // What was written is forgotten, for a book made again from its start.
+    void restart();
 
 private:
     [[noreturn]] void fail(const platform::BookFileError &error) const;
