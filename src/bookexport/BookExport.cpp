@@ -282,10 +282,9 @@ void ExportBook(Format format, BookText &book, const Metadata &metadata,
     const std::vector<PictureKind> accepted = AcceptedKinds(format);
     const auto loadPictures = [&] {
         const std::size_t count = pictures.sources().size();
-        return LoadPictures(pictures.sources(), pictureFolder, accepted,
-                            format == Format::Fb2 ? "FB2" : "EPUB", [&](std::size_t done) {
-                                told.at(ExportProgress::Stage::Pictures, done, count);
-                            });
+        return LoadPictures(
+            pictures.sources(), pictureFolder, accepted, format == Format::Fb2 ? "FB2" : "EPUB",
+            [&](std::size_t done) { told.at(ExportProgress::Stage::Pictures, done, count); });
     };
     if (format == Format::Fb2) {
         Fb2Writer writer(out, checked, stamp, pictures.sources(), pictureFolder);

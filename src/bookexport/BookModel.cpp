@@ -23,7 +23,6 @@ struct PlacedLine
     reader::Position start = 0;
 };
 
-
 // The page's lines as the reader breaks them.
 void PlaceInBlock(Line &line, const Piece &piece)
 {
@@ -35,10 +34,10 @@ void PlaceInBlock(Line &line, const Piece &piece)
 // The page's lines as the reader breaks them, added to `lines`, which hold
 // at least the line being read; pieces of one stretch after another go on
 // where the last left off.
-void AddLines(const std::vector<Piece> &pieces, std::vector<PlacedLine> &lines,
+void AddLines(std::vector<Piece> &pieces, std::vector<PlacedLine> &lines,
               PictureNames &pictureSources)
 {
-    for (const Piece &piece : pieces) {
+    for (Piece &piece : pieces) {
         PlacedLine &current = lines.back();
         // A line stands in the block of its first text or picture.
         if (current.line.runs.empty() && piece.kind != Piece::Kind::Block) {
@@ -57,17 +56,14 @@ void AddLines(const std::vector<Piece> &pieces, std::vector<PlacedLine> &lines,
                     break;
                 }
             }
-            current.line.runs.push_back(Run{piece.text, piece.style});
+            current.line.runs.push_back(Run{std::move(piece.text), std::move(piece.style)});
             break;
         case Piece::Kind::Image:
             if (current.line.runs.empty()) {
                 current.start = piece.offset;
             }
-            current.line.runs.push_back(Run{{},
-                                            piece.style,
-                                            pictureSources.indexOf(piece.source),
-                                            piece.width,
-                                            piece.height});
+            current.line.runs.push_back(Run{
+                {}, piece.style, pictureSources.indexOf(piece.source), piece.width, piece.height});
             break;
         case Piece::Kind::Block:
             lines.push_back(PlacedLine{Line{piece.alignment, {}}, piece.offset});
@@ -301,8 +297,9 @@ BodyPlace BodyPlaceIn(std::u16string_view header)
     BodyPlace place;
     place.start = static_cast<reader::Position>(BodyStartOf(header));
     place.linesFrom = place.start;
-    while (place.linesFrom > 0 && (header[static_cast<std::size_t>(place.linesFrom - 1)] == u'\r' ||
-                                   header[static_cast<std::size_t>(place.linesFrom - 1)] == u'\n')) {
+    while (place.linesFrom > 0 &&
+           (header[static_cast<std::size_t>(place.linesFrom - 1)] == u'\r' ||
+            header[static_cast<std::size_t>(place.linesFrom - 1)] == u'\n')) {
         --place.linesFrom;
     }
     return place;
@@ -339,8 +336,7 @@ public:
             m_coverAboveTitle = line.runs.front().picture;
         }
         m_headerTextSeen =
-            m_headerTextSeen ||
-            std::any_of(line.runs.begin(), line.runs.end(), [](const Run &run) {
+            m_headerTextSeen || std::any_of(line.runs.begin(), line.runs.end(), [](const Run &run) {
                 return run.text.find_first_not_of(u" \"") != std::u16string::npos;
             });
     }

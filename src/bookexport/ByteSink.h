@@ -43,6 +43,13 @@ public:
     void append(std::string_view bytes)
     {
         m_buffer += bytes;
+        flushWhenFull();
+    }
+    // What is not yet written, for a writer to append to in place; it
+    // calls flushWhenFull() after.
+    std::string &buffer() { return m_buffer; }
+    void flushWhenFull()
+    {
         if (m_buffer.size() >= kFlushAt) {
             flush();
         }

@@ -252,7 +252,8 @@ private:
     template <typename Predicate> std::size_t blockEnd(Predicate inBlock) const
     {
         std::size_t end = 0;
-        while (end < m_pending.size() && m_pending[end].line.block == m_pending.front().line.block &&
+        while (end < m_pending.size() &&
+               m_pending[end].line.block == m_pending.front().line.block &&
                inBlock(m_pending[end].line)) {
             ++end;
         }
@@ -450,7 +451,6 @@ bool BeginsAsChapterHeading(const Line &line)
     const std::u16string text = TextOfLine(line);
     return !text.empty() && text.size() <= kLongestHeading && BeginsAsChapter(text);
 }
-
 
 std::u16string TextOfLine(const Line &line)
 {

@@ -42,8 +42,8 @@ enum class HeadingRule
 class SectionFinder
 {
 public:
-    SectionFinder(HeadingRule rule, const reader::TextStyle &baseStyle,
-                  reader::Position bodyStart, SectionSink &out);
+    SectionFinder(HeadingRule rule, const reader::TextStyle &baseStyle, reader::Position bodyStart,
+                  SectionSink &out);
     ~SectionFinder();
     SectionFinder(const SectionFinder &) = delete;
     SectionFinder &operator=(const SectionFinder &) = delete;

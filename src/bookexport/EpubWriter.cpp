@@ -3,9 +3,9 @@
 
 #include "EpubWriter.h"
 
-#include "XmlText.h"
 #include "Fb2Writer.h"
 #include "Spool.h"
+#include "XmlText.h"
 #include "ZipArchive.h"
 
 #include <array>
@@ -200,9 +200,8 @@ std::string EpubWriter::imageOf(const Run &run)
     return out + "/>";
 }
 
-std::string EpubWriter::runsOf(const Line &line)
+void EpubWriter::appendRuns(std::string &out, const Line &line)
 {
-    std::string out;
     for (const Run &run : line.runs) {
         if (run.picture >= 0) {
             out += imageOf(run);
@@ -215,17 +214,24 @@ std::string EpubWriter::runsOf(const Line &line)
         nest.add(run.style.italic, "<em>", "</em>");
         nest.add(run.style.underline, "<u>", "</u>");
         nest.add(run.style.strikethrough, "<s>", "</s>");
-        out += nest.around(XmlText(run.text));
+        out += nest.starts();
+        AppendXmlText(out, run.text);
+        out += nest.ends();
     }
+}
+
+std::string EpubWriter::runsOf(const Line &line)
+{
+    std::string out;
+    appendRuns(out, line);
     return out;
 }
 
 void EpubWriter::openChapter(std::string label)
 {
     closeChapter();
-    m_chapters.push_back(
-        Chapter{"chapter" + std::to_string(m_chapters.size() + 1) + ".xhtml", label,
-                m_spool.size(), 0});
+    m_chapters.push_back(Chapter{"chapter" + std::to_string(m_chapters.size() + 1) + ".xhtml",
+                                 label, m_spool.size(), 0});
     m_spool.write(DocumentStart(m_metadata, label));
 }
 
@@ -278,7 +284,14 @@ void EpubWriter::addLine(const Line &line)
     } else if (line.empty()) {
         m_spool.write("<p" + ClassAttribute("empty", alignment) + "><br/></p>\n");
     } else {
-        m_spool.write("<p" + ClassAttribute(alignment, "") + ">" + runsOf(line) + "</p>\n");
+        // One buffer for every line, which keeps its room.
+        m_line.clear();
+        m_line += "<p";
+        m_line += ClassAttribute(alignment, "");
+        m_line += ">";
+        appendRuns(m_line, line);
+        m_line += "</p>\n";
+        m_spool.write(m_line);
     }
 }
 

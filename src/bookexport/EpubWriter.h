@@ -72,6 +72,7 @@ private:
 
     std::string pictureFile(int picture);
     std::string imageOf(const Run &run);
+    void appendRuns(std::string &out, const Line &line);
     std::string runsOf(const Line &line);
     void openChapter(std::string label);
     void closeChapter();
@@ -83,6 +84,7 @@ private:
     reader::TextStyle m_baseStyle;
     int m_cover = -1;
     std::vector<Chapter> m_chapters;
+    std::string m_line;
 };
 
 // The publication's files of a whole model, each with its bytes; `pictures`

@@ -143,9 +143,8 @@ std::string Fb2Writer::imageOf(const Run &run)
 
 // FictionBook has strong, emphasis and strikethrough; underline is a named
 // style. FONT has no counterpart: its text stays.
-std::string Fb2Writer::runsOf(const Line &line)
+void Fb2Writer::appendRuns(std::string &out, const Line &line)
 {
-    std::string out;
     for (const Run &run : line.runs) {
         if (run.picture >= 0) {
             out += imageOf(run);
@@ -156,8 +155,16 @@ std::string Fb2Writer::runsOf(const Line &line)
         nest.add(run.style.italic, "<emphasis>", "</emphasis>");
         nest.add(run.style.underline, "<style name=\"underline\">", "</style>");
         nest.add(run.style.strikethrough, "<strikethrough>", "</strikethrough>");
-        out += nest.around(XmlText(run.text));
+        out += nest.starts();
+        AppendXmlText(out, run.text);
+        out += nest.ends();
     }
+}
+
+std::string Fb2Writer::runsOf(const Line &line)
+{
+    std::string out;
+    appendRuns(out, line);
     return out;
 }
 
@@ -241,7 +248,11 @@ void Fb2Writer::addLine(const Line &line)
         m_topPictureUsed = true;
         return;
     } else {
-        m_out.append("<p>" + runsOf(line) + "</p>\n");
+        std::string &out = m_out.buffer();
+        out += "<p>";
+        appendRuns(out, line);
+        out += "</p>\n";
+        m_out.flushWhenFull();
     }
     m_contentStarted = true;
 }

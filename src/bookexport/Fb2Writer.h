@@ -42,6 +42,7 @@ public:
 private:
     std::string idOf(int picture);
     std::string imageOf(const Run &run);
+    void appendRuns(std::string &out, const Line &line);
     std::string runsOf(const Line &line);
     void closeSection();
 

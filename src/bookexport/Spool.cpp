@@ -89,7 +89,8 @@ std::int64_t Spool::readAt(std::uint64_t offset, char *into, std::uint64_t lengt
     }
     if (done < length && offset + done >= onDisk) {
         const std::uint64_t from = offset + done - onDisk;
-        const std::uint64_t take = std::min<std::uint64_t>(length - done, m_buffer.size() - std::min<std::uint64_t>(from, m_buffer.size()));
+        const std::uint64_t take = std::min<std::uint64_t>(
+            length - done, m_buffer.size() - std::min<std::uint64_t>(from, m_buffer.size()));
         std::memcpy(into + done, m_buffer.data() + from, take);
         done += take;
     }

@@ -24,6 +24,7 @@ std::string XmlEscaped(std::string_view utf8);
 
 // Both at once.
 std::string XmlText(std::u16string_view text);
+void AppendXmlText(std::string &out, std::u16string_view text);
 
 // Elements nested around a run of text: each one added goes inside those
 // before it. Each format spells a run's styles in its own elements.
@@ -39,6 +40,8 @@ public:
     }
 
     std::string around(const std::string &text) const { return m_starts + text + m_ends; }
+    const std::string &starts() const { return m_starts; }
+    const std::string &ends() const { return m_ends; }
 
 private:
     std::string m_starts;

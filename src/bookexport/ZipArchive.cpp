@@ -15,6 +15,11 @@ namespace bookexport {
 
 namespace {
 
+// Deflate's fastest level: a book's text shrinks to a fifth or a sixth of
+// its size at it, and the usual level takes five times as long (over a
+// second for every 30 MiB here) to make the file a third smaller.
+constexpr zip_uint32_t kCompressionLevel = 1;
+
 // Owns the buffer source the archive is written into.
 class BufferSource
 {
@@ -86,8 +91,8 @@ zip_int64_t ReadSpoolStretch(void *state, void *data, zip_uint64_t length, zip_s
         return 0;
     case ZIP_SOURCE_READ: {
         const std::uint64_t wanted = std::min<std::uint64_t>(length, stretch->length - stretch->at);
-        const std::int64_t read =
-            stretch->spool->readAt(stretch->offset + stretch->at, static_cast<char *>(data), wanted);
+        const std::int64_t read = stretch->spool->readAt(stretch->offset + stretch->at,
+                                                         static_cast<char *>(data), wanted);
         if (read < 0) {
             stretch->systemError = errno;
             return -1;
@@ -175,7 +180,8 @@ void WriteZip(const std::vector<ZipEntry> &entries, ByteSink &out, const ExportP
             fail(entry.name);
         }
         const zip_int32_t method = entry.compressed ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
-        if (zip.setFileCompression(archive, static_cast<zip_uint64_t>(index), method, 0) != 0) {
+        if (zip.setFileCompression(archive, static_cast<zip_uint64_t>(index), method,
+                                   kCompressionLevel) != 0) {
             fail(entry.name);
         }
     }

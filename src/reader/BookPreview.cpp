@@ -571,15 +571,24 @@ void Reader::finish(Utf16View text, std::vector<Piece> &out)
 
 void Reader::readText(Utf16View text, Position offset, std::vector<Piece> &out)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (IsBlank(c)) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (IsBlank(text[i])) {
             // Blanks and line breaks of the text are one blank between words,
             // and none at the start or the end of a line.
             m_pendingBlank = m_lineHasContent;
+            ++i;
             continue;
         }
-        appendShown(c, offset + Position(i), out);
+        // A word: its first character may hand out the blank before it, and
+        // the rest follows it as it stands.
+        std::size_t end = i + 1;
+        while (end < text.size() && !IsBlank(text[end])) {
+            ++end;
+        }
+        appendShown(text[i], offset + Position(i), out);
+        m_pendingText.append(text.substr(i + 1, end - i - 1));
+        i = end;
     }
 }
 
@@ -644,7 +653,9 @@ void Reader::flushText(std::vector<Piece> &out)
     }
     Piece piece;
     piece.kind = Piece::Kind::Text;
-    piece.text = std::exchange(m_pendingText, Utf16());
+    // Copied, so that the text pending keeps its room for the next piece.
+    piece.text = m_pendingText;
+    m_pendingText.clear();
     piece.style = currentStyle();
     piece.offset = m_pendingOffset;
     placeInBlock(piece);

@@ -100,7 +100,8 @@ public:
     {
         const std::size_t before = text.size();
         while (text.size() - before < wanted) {
-            const std::size_t count = m_source->read(m_part.data() + m_held, m_part.size() - m_held);
+            const std::size_t count =
+                m_source->read(m_part.data() + m_held, m_part.size() - m_held);
             if (count == 0) {
                 if (m_held > 0)
                     throw CommandError("the book is not UTF-8");
@@ -116,39 +117,55 @@ public:
     {
         m_decoded.reset();
         m_file.reset();
-        if (m_spooled)
-            m_spooled->rewind();
         open();
     }
 
 private:
+    ByteSource &openInput()
+    {
+        if (m_spooled) {
+            m_spooled->rewind();
+            return *m_spooled;
+        }
+        m_file = std::make_unique<SourceFile>(m_request.inputPath);
+        return *m_file;
+    }
+
     void open()
     {
-        ByteSource *input = m_spooled.get();
-        if (!input) {
-            m_file = std::make_unique<SourceFile>(m_request.inputPath);
-            input = m_file.get();
-        }
         m_held = 0;
         m_atStart = true;
-        m_source = input;
+        m_windows1251 = m_request.fromWindows1251;
+        m_source = &openInput();
         if (m_request.fromUtf8 || m_request.fromWindows1251)
             return;
         try {
-            m_decoded = std::make_unique<DecodedSource>(*input, InputEncoding{});
+            m_decoded = std::make_unique<DecodedSource>(*m_source, InputEncoding{});
         } catch (const CommandError &) {
             throw CommandError("the input is not a book: no encoding reads it as text (UTF-8, "
                                "UTF-16, windows-1251, KOI8-R, CP866, ISO-8859-5)");
+        }
+        if (m_decoded->encoding() == encodings::Encoding::Windows1251) {
+            // The book as Save writes it: read straight into UTF-16, not
+            // through UTF-8, from its start again.
+            m_decoded.reset();
+            m_windows1251 = true;
+            m_source = &openInput();
+            return;
         }
         m_source = m_decoded.get();
     }
 
     void decode(std::string_view bytes, std::u16string &text)
     {
-        if (m_request.fromWindows1251) {
+        if (m_windows1251) {
             const markup::Cp1251Table &table = markup::Cp1251();
-            for (const char byte : bytes)
-                text += table.characterFor(static_cast<unsigned char>(byte));
+            const std::size_t from = text.size();
+            text.resize(from + bytes.size());
+            std::transform(bytes.begin(), bytes.end(), text.begin() + std::ptrdiff_t(from),
+                           [&table](char byte) {
+                               return table.characterFor(static_cast<unsigned char>(byte));
+                           });
             m_held = 0;
             return;
         }
@@ -176,6 +193,7 @@ private:
     std::string m_part;
     std::size_t m_held = 0;
     bool m_atStart = true;
+    bool m_windows1251 = false;
 };
 
 // The output file as the export's sink.
