@@ -191,6 +191,7 @@ void AppendXmlText(std::string &out, std::u16string_view text)
 {
     // Made a stretch at a time in a buffer of its own, so that the string
     // grows once a stretch and is never filled with what is overwritten.
+    // Letters of a Russian book, and Latin ones, take the short way.
     constexpr std::size_t kStretch = 1024;
     constexpr std::size_t kLongest = 6; // "&quot;"
     char stretch[kStretch * kLongest];
@@ -199,7 +200,16 @@ void AppendXmlText(std::string &out, std::u16string_view text)
         char *at = stretch;
         const std::size_t end = std::min(text.size(), i + kStretch);
         for (; i < end; ++i) {
-            at = PutXmlCharacter(at, CharacterAt(text, i));
+            const char16_t c = text[i];
+            if (c >= 0x80 && c < 0x800) {
+                *at++ = static_cast<char>(0xC0 | (c >> 6));
+                *at++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c >= 0x3F ? c < 0x80 : (c >= 0x20 && c != u'&' && c != u'<' &&
+                                                c != u'>' && c != u'"')) {
+                *at++ = static_cast<char>(c);
+            } else {
+                at = PutXmlCharacter(at, CharacterAt(text, i));
+            }
         }
         out.append(stretch, static_cast<std::size_t>(at - stretch));
     }
