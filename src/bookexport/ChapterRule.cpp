@@ -466,9 +466,19 @@ bool IsSceneBreak(const Line &line)
     if (line.holdsPicture()) {
         return false;
     }
-    const std::u16string text = TextOfLine(line);
-    return !text.empty() && std::all_of(text.begin(), text.end(),
-                                        [](char16_t c) { return IsSpace(c) || IsPunctuation(c); });
+    // Read where the line stands: every line of a book is asked, and most
+    // answer at their first letter.
+    bool punctuation = false;
+    for (const Run &run : line.runs) {
+        for (const char16_t c : run.text) {
+            if (IsPunctuation(c)) {
+                punctuation = true;
+            } else if (!IsSpace(c)) {
+                return false;
+            }
+        }
+    }
+    return punctuation;
 }
 
 } // namespace bookexport
