@@ -311,6 +311,80 @@ TEST_F(ExportCommandTest, ChaptersOptionListsTheChaptersFoundAndWritesNoFile)
     EXPECT_NE(none.out.find("No chapters found"), std::string::npos) << none.out;
 }
 
+// Chapters that only begin as chapters begin are found once the whole
+// book has shown no heading set apart: the book is read again and the file
+// made again from its start, from a file and from standard input alike,
+// which the program keeps for that. Each chapter is in the file once.
+TEST_F(ExportCommandTest, ABookReadTwiceForItsChaptersIsWrittenOnce)
+{
+    // "Глава 1" and "Глава 2" in windows-1251, plain lines; enough text
+    // between them that the book is read in several parts.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "\xF2\xE5\xEA\xF1\xF2 \xF2\xE5\xEA\xF1\xF2.<BR>\r\n";
+    }
+    const std::string book = kHeader + "<DIV ALIGN=\"LEFT\">\xC3\xEB\xE0\xE2\xE0 1<BR>\r\n" + text +
+                             "\xC3\xEB\xE0\xE2\xE0 2<BR>\r\n" + text;
+    WriteBytes(QString::fromStdString(path("book.txt")), book);
+    for (const bool fromStandardInput : {false, true}) {
+        for (const char *format : {"fb2", "epub"}) {
+            const std::string output = path(std::string("book.").append(format).c_str());
+            std::vector<std::string> arguments{"export", "--format", format, "--output", output};
+            if (!fromStandardInput) {
+                arguments.insert(arguments.end(), {"--input", path("book.txt")});
+            }
+            const ToolRun run = RunTool(arguments, fromStandardInput ? book : std::string());
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            if (std::string(format) == "fb2") {
+                const std::string fb2 = ReadBytes(QString::fromStdString(output));
+                for (const char *title : {"<title><p>\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 1",
+                                          "<title><p>\xD0\x93\xD0\xBB\xD0\xB0\xD0\xB2\xD0\xB0 2"}) {
+                    const std::size_t first = fb2.find(title);
+                    EXPECT_NE(first, std::string::npos) << title;
+                    EXPECT_EQ(fb2.find(title, first + 1), std::string::npos) << title;
+                }
+                EXPECT_EQ(fb2.find("<?xml", 1), std::string::npos);
+                EXPECT_EQ(Fb2SchemaErrors(output), "");
+            } else {
+                // Names stand uncompressed in the archive's headers.
+                const std::string epub = ReadBytes(QString::fromStdString(output));
+                EXPECT_NE(epub.find("OEBPS/chapter3.xhtml"), std::string::npos);
+                EXPECT_EQ(epub.find("OEBPS/chapter4.xhtml"), std::string::npos);
+            }
+        }
+    }
+    // Nothing is left beside the files: the documents' spool had no name.
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// A UTF-8 book is read a part at a time: a letter cut by the end of a part
+// is joined to the rest of it, not taken for bytes that are not UTF-8.
+TEST_F(ExportCommandTest, AUtf8LetterCutBetweenPartsIsOneLetter)
+{
+    // "Текст<BR>" and a line break in UTF-8, 16 bytes a line, two a letter,
+    // after a header and an opening of 71 ASCII bytes: a part of 2^18 bytes
+    // ends in the middle of the line's last letter.
+    std::string text = "xxxxx";
+    std::size_t words = 0;
+    while (text.size() < 3 * (std::size_t{1} << 18)) {
+        text += "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82<BR>\r\n";
+        ++words;
+    }
+    const std::string book = "<DIV ALIGN=\"CENTER\"> \"<BR>T<BR><BR>\r\nA<BR><BR>\r\n"
+                             "<DIV ALIGN=\"LEFT\">" +
+                             text;
+    const ToolRun run = RunTool(
+        {"export", "--format", "fb2", "--from", "utf-8", "--output", path("book.fb2")}, book);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string fb2 = ReadBytes(QString::fromStdString(path("book.fb2")));
+    std::size_t found = 0;
+    for (std::size_t at = fb2.find("\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82");
+         at != std::string::npos; at = fb2.find("\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82", at + 1)) {
+        ++found;
+    }
+    EXPECT_EQ(found, words);
+}
+
 TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndTheShortUsage)
 {
     for (const std::vector<std::string> &arguments :
