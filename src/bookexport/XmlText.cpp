@@ -66,7 +66,6 @@ char32_t CharacterAt(std::u16string_view text, std::size_t &i)
     return 0xFFFD;
 }
 
-
 } // namespace
 
 // The text is written through a pointer into room made for the most it can
@@ -204,8 +203,9 @@ void AppendXmlText(std::string &out, std::u16string_view text)
             if (c >= 0x80 && c < 0x800) {
                 *at++ = static_cast<char>(0xC0 | (c >> 6));
                 *at++ = static_cast<char>(0x80 | (c & 0x3F));
-            } else if (c >= 0x3F ? c < 0x80 : (c >= 0x20 && c != u'&' && c != u'<' &&
-                                                c != u'>' && c != u'"')) {
+            } else if (c >= 0x3F
+                           ? c < 0x80
+                           : (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"')) {
                 *at++ = static_cast<char>(c);
             } else {
                 at = PutXmlCharacter(at, CharacterAt(text, i));

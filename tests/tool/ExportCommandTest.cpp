@@ -379,7 +379,8 @@ TEST_F(ExportCommandTest, AUtf8LetterCutBetweenPartsIsOneLetter)
     const std::string fb2 = ReadBytes(QString::fromStdString(path("book.fb2")));
     std::size_t found = 0;
     for (std::size_t at = fb2.find("\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82");
-         at != std::string::npos; at = fb2.find("\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82", at + 1)) {
+         at != std::string::npos;
+         at = fb2.find("\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82", at + 1)) {
         ++found;
     }
     EXPECT_EQ(found, words);
