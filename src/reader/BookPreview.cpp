@@ -287,8 +287,13 @@ void Reader::read(Utf16View text, std::vector<Piece> &out)
     // Everything before `from` is decided.
     Position from = m_heldFrom;
     while (from < end) {
-        const std::size_t found = text.find_first_of(u"<&", std::size_t(from));
-        const Position special = found == Utf16View::npos ? end : Position(found);
+        // A plain loop: find_first_of looks each unit up in the set, which
+        // costs a book's reading more than the rest of it.
+        Position special = from;
+        while (special < end && text[std::size_t(special)] != u'<' &&
+               text[std::size_t(special)] != u'&') {
+            ++special;
+        }
         readText(text.substr(std::size_t(from), std::size_t(special - from)), from, out);
         from = special;
         if (special == end) {
