@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The preview's reader: any slicing of a text reads exactly like the whole
-// text at once, piece for piece, offsets included, and a copy of a reader
-// (a checkpoint) reads on like the reader itself.
+// text at once, piece for piece, offsets and blocks included, whether the
+// reader is given the whole text so far or only what it may still look at;
+// and a copy of a reader (a checkpoint) reads on like the reader itself.
 //
 // The text can be repeated up to a quarter of a MiB and read in slices as small as
 // one character, so that a reader that reads its undecided text again from
@@ -47,7 +48,9 @@ bool SamePieces(const std::vector<reader::Piece> &a, const std::vector<reader::P
                       [](const reader::Piece &x, const reader::Piece &y) {
                           return x.kind == y.kind && x.text == y.text && x.style == y.style &&
                                  x.alignment == y.alignment && x.source == y.source &&
-                                 x.width == y.width && x.height == y.height && x.offset == y.offset;
+                                 x.width == y.width && x.height == y.height &&
+                                 x.offset == y.offset && x.block == y.block &&
+                                 x.centredBy == y.centredBy && x.headingLevel == y.headingLevel;
                       });
 }
 
@@ -68,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // Every other slice, the reader goes on as a copy of itself.
     const bool copies = provider.ConsumeBool();
+    // The reader is given only the text it may still look at, as the
+    // export gives it a long book.
+    const bool windows = provider.ConsumeBool();
     const std::string bytes = provider.ConsumeRemainingBytesAsString();
     if (bytes.empty()) {
         return 0;
@@ -94,15 +100,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             slices.empty() ? text.size()
                            : std::size_t(static_cast<unsigned char>(slices[turn % slices.size()]));
         known = std::min(text.size(), known + length);
-        sliced.read(reader::Utf16View(text).substr(0, known), pieces);
+        if (windows) {
+            const auto windowStart = static_cast<std::size_t>(sliced.firstNeeded());
+            sliced.read(reader::Utf16View(text).substr(windowStart, known - windowStart),
+                        reader::Position(windowStart), pieces);
+        } else {
+            sliced.read(reader::Utf16View(text).substr(0, known), pieces);
+        }
         FUZZ_CHECK(sliced.consumed() == reader::Position(known));
         if (copies && turn % 2 == 1) {
             const reader::Reader checkpoint = sliced;
             sliced = checkpoint;
         }
     }
-    sliced.read(text, pieces);
-    sliced.finish(text, pieces);
+    if (windows) {
+        const auto windowStart = static_cast<std::size_t>(sliced.firstNeeded());
+        const reader::Utf16View window = reader::Utf16View(text).substr(windowStart);
+        sliced.read(window, reader::Position(windowStart), pieces);
+        sliced.finish(window, reader::Position(windowStart), pieces);
+    } else {
+        sliced.read(text, pieces);
+        sliced.finish(text, pieces);
+    }
     FUZZ_CHECK(SamePieces(Joined(pieces), whole));
     return 0;
 }
