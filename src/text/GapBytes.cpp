@@ -33,47 +33,47 @@ Bytes GapBytes::WithRoomToEdit(std::string_view bytes)
 
 std::array<std::string_view, 2> GapBytes::pieces(std::size_t offset, std::size_t length) const
 {
-    const char *data = buffer_.data();
+    const char *data = m_buffer.data();
     const std::size_t end = offset + length;
-    if (gapLength_ == 0 || end <= gapStart_) {
+    if (m_gapLength == 0 || end <= m_gapStart) {
         return {std::string_view(data + offset, length), {}};
     }
-    if (offset >= gapStart_) {
-        return {std::string_view(data + offset + gapLength_, length), {}};
+    if (offset >= m_gapStart) {
+        return {std::string_view(data + offset + m_gapLength, length), {}};
     }
-    return {std::string_view(data + offset, gapStart_ - offset),
-            std::string_view(data + gapStart_ + gapLength_, end - gapStart_)};
+    return {std::string_view(data + offset, m_gapStart - offset),
+            std::string_view(data + m_gapStart + m_gapLength, end - m_gapStart)};
 }
 
 std::string_view GapBytes::contiguous() const
 {
     moveGapTo(size());
-    return {buffer_.data(), buffer_.size()};
+    return {m_buffer.data(), m_buffer.size()};
 }
 
 bool GapBytes::holds(const char *byte) const
 {
     const std::less<const char *> before;
-    return !before(byte, buffer_.data()) && before(byte, buffer_.data() + buffer_.size());
+    return !before(byte, m_buffer.data()) && before(byte, m_buffer.data() + m_buffer.size());
 }
 
 void GapBytes::moveGapTo(std::size_t offset) const noexcept
 {
-    if (gapLength_ == 0) {
-        gapStart_ = offset;
+    if (m_gapLength == 0) {
+        m_gapStart = offset;
         return;
     }
-    char *data = buffer_.data();
-    if (offset < gapStart_) {
-        std::memmove(data + offset + gapLength_, data + offset, gapStart_ - offset);
-    } else if (offset > gapStart_) {
-        std::memmove(data + gapStart_, data + gapStart_ + gapLength_, offset - gapStart_);
+    char *data = m_buffer.data();
+    if (offset < m_gapStart) {
+        std::memmove(data + offset + m_gapLength, data + offset, m_gapStart - offset);
+    } else if (offset > m_gapStart) {
+        std::memmove(data + m_gapStart, data + m_gapStart + m_gapLength, offset - m_gapStart);
     }
-    gapStart_ = offset;
-    if (gapStart_ + gapLength_ == buffer_.size()) {
+    m_gapStart = offset;
+    if (m_gapStart + m_gapLength == m_buffer.size()) {
         // Shrinking never reallocates: the gap becomes spare capacity.
-        buffer_.resize(gapStart_);
-        gapLength_ = 0;
+        m_buffer.resize(m_gapStart);
+        m_gapLength = 0;
     }
 }
 
@@ -81,13 +81,13 @@ std::size_t GapBytes::grownCapacity(std::size_t needed) const
 {
     // An eighth more keeps appends amortised O(1) without doubling the memory
     // of a book that is already tens of MiB.
-    return std::max(needed, buffer_.size() + buffer_.size() / 8 + kLeastGap);
+    return std::max(needed, m_buffer.size() + m_buffer.size() / 8 + kLeastGap);
 }
 
 void GapBytes::reserve(std::size_t bytes)
 {
     contiguous();
-    if (bytes <= buffer_.capacity()) {
+    if (bytes <= m_buffer.capacity()) {
         return;
     }
     // A fresh string gets exactly the capacity asked for; reserve() on this
@@ -96,8 +96,8 @@ void GapBytes::reserve(std::size_t bytes)
     // the first gap opened in it, then need not copy the whole book.
     Bytes grown;
     grown.reserve(bytes + GapFor(bytes));
-    grown.append(buffer_);
-    buffer_.swap(grown);
+    grown.append(m_buffer);
+    m_buffer.swap(grown);
 }
 
 void GapBytes::replace(std::size_t offset, std::size_t removed, std::string_view inserted)
@@ -114,60 +114,60 @@ void GapBytes::replaceThroughEnd(std::size_t offset, std::string_view inserted)
     // With the gap at offset, the bytes in front of it are those kept.
     moveGapTo(offset);
     const std::size_t length = offset + inserted.size();
-    if (length > buffer_.capacity()) {
+    if (length > m_buffer.capacity()) {
         Bytes grown;
         grown.reserve(grownCapacity(length));
-        grown.append(buffer_.data(), offset);
+        grown.append(m_buffer.data(), offset);
         grown.append(inserted);
-        buffer_.swap(grown);
+        m_buffer.swap(grown);
     } else {
-        buffer_.resize(offset);
-        buffer_.append(inserted);
+        m_buffer.resize(offset);
+        m_buffer.append(inserted);
     }
-    gapStart_ = buffer_.size();
-    gapLength_ = 0;
+    m_gapStart = m_buffer.size();
+    m_gapLength = 0;
 }
 
 void GapBytes::replaceInside(std::size_t offset, std::size_t removed, std::string_view inserted)
 {
     moveGapTo(offset);
-    if (inserted.size() > gapLength_ + removed) {
-        growGap(inserted.size() - gapLength_ - removed);
+    if (inserted.size() > m_gapLength + removed) {
+        growGap(inserted.size() - m_gapLength - removed);
     }
-    gapLength_ += removed;
+    m_gapLength += removed;
     if (!inserted.empty()) {
-        std::memcpy(buffer_.data() + gapStart_, inserted.data(), inserted.size());
+        std::memcpy(m_buffer.data() + m_gapStart, inserted.data(), inserted.size());
     }
-    gapStart_ += inserted.size();
-    gapLength_ -= inserted.size();
+    m_gapStart += inserted.size();
+    m_gapLength -= inserted.size();
 }
 
 void GapBytes::growGap(std::size_t bytes)
 {
     const std::size_t grow = std::max(bytes, GapFor(size()));
-    const std::size_t behind = buffer_.size() - gapStart_ - gapLength_;
-    const std::size_t length = buffer_.size() + grow;
-    if (length <= buffer_.capacity()) {
-        buffer_.resize(length);
-        char *data = buffer_.data();
-        std::memmove(data + length - behind, data + gapStart_ + gapLength_, behind);
+    const std::size_t behind = m_buffer.size() - m_gapStart - m_gapLength;
+    const std::size_t length = m_buffer.size() + grow;
+    if (length <= m_buffer.capacity()) {
+        m_buffer.resize(length);
+        char *data = m_buffer.data();
+        std::memmove(data + length - behind, data + m_gapStart + m_gapLength, behind);
     } else {
         Bytes grown;
         grown.reserve(grownCapacity(length));
-        grown.append(buffer_.data(), gapStart_);
-        grown.append(gapLength_ + grow, '\0');
-        grown.append(buffer_.data() + gapStart_ + gapLength_, behind);
-        buffer_.swap(grown);
+        grown.append(m_buffer.data(), m_gapStart);
+        grown.append(m_gapLength + grow, '\0');
+        grown.append(m_buffer.data() + m_gapStart + m_gapLength, behind);
+        m_buffer.swap(grown);
     }
-    gapLength_ += grow;
+    m_gapLength += grow;
 }
 
 void GapBytes::swap(Bytes &bytes) noexcept
 {
     moveGapTo(size());
-    buffer_.swap(bytes);
-    gapStart_ = buffer_.size();
-    gapLength_ = 0;
+    m_buffer.swap(bytes);
+    m_gapStart = m_buffer.size();
+    m_gapLength = 0;
 }
 
 } // namespace text

@@ -27,10 +27,10 @@ public:
     // given whole in such a string takes its first edits without a move.
     static Bytes WithRoomToEdit(std::string_view bytes);
 
-    std::size_t size() const { return buffer_.size() - gapLength_; }
+    std::size_t size() const { return m_buffer.size() - m_gapLength; }
     char at(std::size_t offset) const
     {
-        return buffer_[offset < gapStart_ ? offset : offset + gapLength_];
+        return m_buffer[offset < m_gapStart ? offset : offset + m_gapLength];
     }
     // Of a range inside the text.
     std::array<std::string_view, 2> pieces(std::size_t offset, std::size_t length) const;
@@ -55,9 +55,9 @@ private:
 
     // Moving the gap (view() is const) changes where the bytes lie, not what
     // they are.
-    mutable Bytes buffer_;
-    mutable std::size_t gapStart_ = 0;
-    mutable std::size_t gapLength_ = 0;
+    mutable Bytes m_buffer;
+    mutable std::size_t m_gapStart = 0;
+    mutable std::size_t m_gapLength = 0;
 };
 
 } // namespace text

@@ -45,67 +45,67 @@ LineIndex LineIndex::of(std::string_view text)
     const EditSite whole{0, 0, text, EditSite::kNoByte, EditSite::kNoByte};
     ForEachNewStart(whole, [&](std::size_t) { ++count; });
     LineIndex index;
-    index.slots_.resize(count);
+    index.m_slots.resize(count);
     ForEachNewStart(whole, [&](std::size_t start) {
-        index.slots_[index.gapBegin_++] = static_cast<Slot>(start);
+        index.m_slots[index.m_gapBegin++] = static_cast<Slot>(start);
     });
-    index.gapEnd_ = index.gapBegin_;
+    index.m_gapEnd = index.m_gapBegin;
     return index;
 }
 
 std::size_t LineIndex::startBehindBreak(std::size_t i, std::size_t textSize) const
 {
-    if (i < gapBegin_) {
-        return slots_[i];
+    if (i < m_gapBegin) {
+        return m_slots[i];
     }
-    return textSize - slots_[i + (gapEnd_ - gapBegin_)];
+    return textSize - m_slots[i + (m_gapEnd - m_gapBegin)];
 }
 
 std::size_t LineIndex::startsUpTo(std::size_t offset, std::size_t textSize) const
 {
-    const auto front = slots_.begin();
+    const auto front = m_slots.begin();
     const auto inFront = static_cast<std::size_t>(
-        std::upper_bound(front, front + static_cast<std::ptrdiff_t>(gapBegin_), offset) - front);
-    if (inFront < gapBegin_) {
+        std::upper_bound(front, front + static_cast<std::ptrdiff_t>(m_gapBegin), offset) - front);
+    if (inFront < m_gapBegin) {
         return inFront;
     }
     // Behind the gap the distances from the end fall as the starts rise.
     const std::size_t distance = textSize - offset;
-    const auto back = front + static_cast<std::ptrdiff_t>(gapEnd_);
+    const auto back = front + static_cast<std::ptrdiff_t>(m_gapEnd);
     const auto behind =
-        std::partition_point(back, slots_.end(), [&](Slot stored) { return stored >= distance; });
-    return gapBegin_ + static_cast<std::size_t>(behind - back);
+        std::partition_point(back, m_slots.end(), [&](Slot stored) { return stored >= distance; });
+    return m_gapBegin + static_cast<std::size_t>(behind - back);
 }
 
 void LineIndex::moveGapTo(std::size_t entry, std::size_t textSize) noexcept
 {
-    while (gapBegin_ > entry) {
-        --gapBegin_;
-        --gapEnd_;
-        slots_[gapEnd_] = static_cast<Slot>(textSize - slots_[gapBegin_]);
+    while (m_gapBegin > entry) {
+        --m_gapBegin;
+        --m_gapEnd;
+        m_slots[m_gapEnd] = static_cast<Slot>(textSize - m_slots[m_gapBegin]);
     }
-    while (gapBegin_ < entry) {
-        slots_[gapBegin_] = static_cast<Slot>(textSize - slots_[gapEnd_]);
-        ++gapBegin_;
-        ++gapEnd_;
+    while (m_gapBegin < entry) {
+        m_slots[m_gapBegin] = static_cast<Slot>(textSize - m_slots[m_gapEnd]);
+        ++m_gapBegin;
+        ++m_gapEnd;
     }
 }
 
 void LineIndex::makeRoom(std::size_t entries)
 {
-    const std::size_t gap = gapEnd_ - gapBegin_;
+    const std::size_t gap = m_gapEnd - m_gapBegin;
     if (entries <= gap) {
         return;
     }
     const std::size_t count = breakCount();
-    const std::size_t capacity = std::max(count + entries, 2 * slots_.size() + 16);
-    decltype(slots_) grown(capacity);
-    const std::size_t behind = slots_.size() - gapEnd_;
-    std::copy_n(slots_.begin(), gapBegin_, grown.begin());
-    std::copy_n(slots_.begin() + static_cast<std::ptrdiff_t>(gapEnd_), behind,
+    const std::size_t capacity = std::max(count + entries, 2 * m_slots.size() + 16);
+    decltype(m_slots) grown(capacity);
+    const std::size_t behind = m_slots.size() - m_gapEnd;
+    std::copy_n(m_slots.begin(), m_gapBegin, grown.begin());
+    std::copy_n(m_slots.begin() + static_cast<std::ptrdiff_t>(m_gapEnd), behind,
                 grown.end() - static_cast<std::ptrdiff_t>(behind));
-    slots_.swap(grown);
-    gapEnd_ = slots_.size() - behind;
+    m_slots.swap(grown);
+    m_gapEnd = m_slots.size() - behind;
 }
 
 LineIndex::Plan LineIndex::prepare(const EditSite &site, std::size_t textSize)
@@ -115,8 +115,8 @@ LineIndex::Plan LineIndex::prepare(const EditSite &site, std::size_t textSize)
     moveGapTo(startsUpTo(site.offset, textSize), textSize);
     Plan plan;
     const std::size_t lastDropped = site.offset + site.removed + 1;
-    while (gapEnd_ + plan.dropped < slots_.size() &&
-           textSize - slots_[gapEnd_ + plan.dropped] <= lastDropped) {
+    while (m_gapEnd + plan.dropped < m_slots.size() &&
+           textSize - m_slots[m_gapEnd + plan.dropped] <= lastDropped) {
         ++plan.dropped;
     }
     ForEachNewStart(site, [&](std::size_t) { ++plan.added; });
@@ -128,9 +128,9 @@ LineIndex::Plan LineIndex::prepare(const EditSite &site, std::size_t textSize)
 
 void LineIndex::commit(const EditSite &site, const Plan &plan) noexcept
 {
-    gapEnd_ += plan.dropped;
+    m_gapEnd += plan.dropped;
     ForEachNewStart(site,
-                    [&](std::size_t start) { slots_[gapBegin_++] = static_cast<Slot>(start); });
+                    [&](std::size_t start) { m_slots[m_gapBegin++] = static_cast<Slot>(start); });
 }
 
 } // namespace text

@@ -42,7 +42,7 @@ public:
     static LineIndex of(std::string_view text);
 
     // How many CR LF pairs the text has.
-    std::size_t breakCount() const { return slots_.size() - (gapEnd_ - gapBegin_); }
+    std::size_t breakCount() const { return m_slots.size() - (m_gapEnd - m_gapBegin); }
     // The start of the line behind the i-th CR LF.
     std::size_t startBehindBreak(std::size_t i, std::size_t textSize) const;
     // How many line starts (after the first) lie at or before offset.
@@ -67,9 +67,9 @@ private:
     void makeRoom(std::size_t entries);
 
     // A book of tens of MiB has an index of MiB: large blocks too.
-    std::vector<Slot, LargeBlockAllocator<Slot>> slots_;
-    std::size_t gapBegin_ = 0;
-    std::size_t gapEnd_ = 0;
+    std::vector<Slot, LargeBlockAllocator<Slot>> m_slots;
+    std::size_t m_gapBegin = 0;
+    std::size_t m_gapEnd = 0;
 };
 
 } // namespace text

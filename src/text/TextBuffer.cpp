@@ -14,7 +14,7 @@ TextBuffer::~TextBuffer() = default;
 
 std::size_t TextBuffer::size() const
 {
-    return bytes_.size();
+    return m_bytes.size();
 }
 
 char TextBuffer::at(std::size_t offset) const
@@ -22,7 +22,7 @@ char TextBuffer::at(std::size_t offset) const
     if (offset >= size()) {
         throw std::out_of_range("TextBuffer::at: offset past the end");
     }
-    return bytes_.at(offset);
+    return m_bytes.at(offset);
 }
 
 std::string TextBuffer::copy(std::size_t offset, std::size_t length) const
@@ -39,17 +39,17 @@ std::array<std::string_view, 2> TextBuffer::pieces(std::size_t offset, std::size
 {
     offset = std::min(offset, size());
     length = std::min(length, size() - offset);
-    return bytes_.pieces(offset, length);
+    return m_bytes.pieces(offset, length);
 }
 
 std::string_view TextBuffer::view() const
 {
-    return bytes_.contiguous();
+    return m_bytes.contiguous();
 }
 
 void TextBuffer::reserve(std::size_t bytes)
 {
-    bytes_.reserve(std::min(bytes, LineIndex::kLongestText));
+    m_bytes.reserve(std::min(bytes, LineIndex::kLongestText));
 }
 
 void TextBuffer::checkLength(std::size_t length) const
@@ -72,19 +72,19 @@ void TextBuffer::replace(std::size_t offset, std::size_t removed, std::string_vi
     // Bytes of this very text (a line duplicated from view()) would move
     // under the edit.
     std::string ownBytes;
-    if (!inserted.empty() && bytes_.holds(inserted.data())) {
+    if (!inserted.empty() && m_bytes.holds(inserted.data())) {
         ownBytes.assign(inserted);
         inserted = ownBytes;
     }
     const EditSite site{
         offset, removed, inserted,
-        offset > 0 ? static_cast<unsigned char>(bytes_.at(offset - 1)) : EditSite::kNoByte,
-        offset + removed < length ? static_cast<unsigned char>(bytes_.at(offset + removed))
+        offset > 0 ? static_cast<unsigned char>(m_bytes.at(offset - 1)) : EditSite::kNoByte,
+        offset + removed < length ? static_cast<unsigned char>(m_bytes.at(offset + removed))
                                   : EditSite::kNoByte};
-    const LineIndex::Plan plan = lines_.prepare(site, length);
-    bytes_.replace(offset, removed, inserted);
-    lines_.commit(site, plan);
-    ++revision_;
+    const LineIndex::Plan plan = m_lines.prepare(site, length);
+    m_bytes.replace(offset, removed, inserted);
+    m_lines.commit(site, plan);
+    ++m_revision;
     notify(TextChange{offset, removed, inserted.size()});
 }
 
@@ -99,28 +99,28 @@ void TextBuffer::swapText(Bytes &bytes)
     checkLength(bytes.size());
     LineIndex lines = LineIndex::of(bytes);
     const std::size_t removed = size();
-    bytes_.swap(bytes);
-    lines_ = std::move(lines);
-    ++revision_;
+    m_bytes.swap(bytes);
+    m_lines = std::move(lines);
+    ++m_revision;
     notify(TextChange{0, removed, size()});
 }
 
 void TextBuffer::swapText(DetachedText &text)
 {
-    checkLength(text.bytes_.size());
-    if (!text.lines_) {
-        text.lines_.emplace(LineIndex::of(text.bytes_));
+    checkLength(text.m_bytes.size());
+    if (!text.m_lines) {
+        text.m_lines.emplace(LineIndex::of(text.m_bytes));
     }
     const std::size_t removed = size();
-    bytes_.swap(text.bytes_);
-    std::swap(lines_, *text.lines_);
-    ++revision_;
+    m_bytes.swap(text.m_bytes);
+    std::swap(m_lines, *text.m_lines);
+    ++m_revision;
     notify(TextChange{0, removed, size()});
 }
 
 std::size_t TextBuffer::lineCount() const
 {
-    return lines_.breakCount() + 1;
+    return m_lines.breakCount() + 1;
 }
 
 std::size_t TextBuffer::lineStart(std::size_t line) const
@@ -128,7 +128,7 @@ std::size_t TextBuffer::lineStart(std::size_t line) const
     if (line >= lineCount()) {
         throw std::out_of_range("TextBuffer::lineStart: no such line");
     }
-    return line == 0 ? 0 : lines_.startBehindBreak(line - 1, size());
+    return line == 0 ? 0 : m_lines.startBehindBreak(line - 1, size());
 }
 
 std::size_t TextBuffer::lineLength(std::size_t line) const
@@ -143,26 +143,26 @@ std::size_t TextBuffer::lineOf(std::size_t offset) const
     if (offset > size()) {
         throw std::out_of_range("TextBuffer::lineOf: offset past the end");
     }
-    return lines_.startsUpTo(offset, size());
+    return m_lines.startsUpTo(offset, size());
 }
 
 std::uint64_t TextBuffer::revision() const
 {
-    return revision_;
+    return m_revision;
 }
 
 TextBuffer::Subscription TextBuffer::subscribe(ChangeListener listener) const
 {
     auto shared = std::make_shared<const ChangeListener>(std::move(listener));
-    listeners_.emplace_back(lastSubscription_ + 1, std::move(shared));
-    return ++lastSubscription_;
+    m_listeners.emplace_back(m_lastSubscription + 1, std::move(shared));
+    return ++m_lastSubscription;
 }
 
 void TextBuffer::unsubscribe(Subscription subscription) const
 {
     // Only emptied here: a listener may unsubscribe (itself or another) while
     // the listeners are being told of a change.
-    for (auto &[id, listener] : listeners_) {
+    for (auto &[id, listener] : m_listeners) {
         if (id == subscription) {
             listener = nullptr;
         }
@@ -171,12 +171,12 @@ void TextBuffer::unsubscribe(Subscription subscription) const
 
 void TextBuffer::notify(const TextChange &change)
 {
-    std::erase_if(listeners_, [](const auto &entry) { return !entry.second; });
+    std::erase_if(m_listeners, [](const auto &entry) { return !entry.second; });
     // By index and through a copy of the pointer: a listener may subscribe
     // another, which can move the vector under the one being called.
-    const std::size_t count = listeners_.size();
+    const std::size_t count = m_listeners.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::shared_ptr<const ChangeListener> listener = listeners_[i].second;
+        const std::shared_ptr<const ChangeListener> listener = m_listeners[i].second;
         if (listener && *listener) {
             (*listener)(change);
         }

@@ -91,10 +91,7 @@ public:
     // A copy of the bytes to hand to exchange(), with room behind them for
     // the first edits: the first key typed into a long text given whole then
     // moves no byte of it.
-    static Bytes WithRoomToEdit(std::string_view bytes)
-    {
-        return GapBytes::WithRoomToEdit(bytes);
-    }
+    static Bytes WithRoomToEdit(std::string_view bytes) { return GapBytes::WithRoomToEdit(bytes); }
     // The same exchange in place: afterwards the text is what bytes held and
     // bytes hold the old text. When it throws (out of memory), both are as
     // they were, which a by-value argument cannot promise.
@@ -109,15 +106,15 @@ public:
     public:
         DetachedText() = default;
         explicit DetachedText(Bytes bytes)
-            : bytes_(std::move(bytes))
+            : m_bytes(std::move(bytes))
         {}
-        std::string_view bytes() const { return {bytes_.data(), bytes_.size()}; }
+        std::string_view bytes() const { return {m_bytes.data(), m_bytes.size()}; }
 
     private:
         friend class TextBuffer;
-        Bytes bytes_;
+        Bytes m_bytes;
         // Empty until the text has been in a buffer.
-        std::optional<LineIndex> lines_;
+        std::optional<LineIndex> m_lines;
     };
     // Like swapText(Bytes &): the text becomes the detached one, which
     // becomes the old text with its index.
@@ -147,13 +144,13 @@ private:
     void checkLength(std::size_t length) const;
     void notify(const TextChange &change);
 
-    GapBytes bytes_;
-    LineIndex lines_;
-    std::uint64_t revision_ = 0;
+    GapBytes m_bytes;
+    LineIndex m_lines;
+    std::uint64_t m_revision = 0;
     // Shared, so that a listener can be held for its call for sure: copying
     // the pointer cannot fail once the edit is made.
-    mutable std::vector<std::pair<Subscription, std::shared_ptr<const ChangeListener>>> listeners_;
-    mutable Subscription lastSubscription_ = 0;
+    mutable std::vector<std::pair<Subscription, std::shared_ptr<const ChangeListener>>> m_listeners;
+    mutable Subscription m_lastSubscription = 0;
 };
 
 } // namespace text

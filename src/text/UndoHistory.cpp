@@ -23,22 +23,22 @@ template <typename Steps> void MakeRoomForOne(Steps &steps)
 } // namespace
 
 UndoHistory::UndoHistory(TextBuffer &buffer)
-    : buffer_(buffer)
+    : m_buffer(buffer)
 {}
 
 void UndoHistory::checkRange(std::size_t offset, std::size_t removed) const
 {
-    if (offset > buffer_.size() || removed > buffer_.size() - offset) {
+    if (offset > m_buffer.size() || removed > m_buffer.size() - offset) {
         throw std::out_of_range("UndoHistory: range past the end of the text");
     }
 }
 
 bool UndoHistory::continuesTyping(std::size_t offset, std::size_t removed, EditKind kind) const
 {
-    if (!groupOpen_ || undo_.empty() || kind != EditKind::Typing || removed != 0) {
+    if (!m_groupOpen || m_undo.empty() || kind != EditKind::Typing || removed != 0) {
         return false;
     }
-    const Step &last = undo_.back();
+    const Step &last = m_undo.back();
     return last.kind == EditKind::Typing && !last.wholeText &&
            offset == last.offset + last.inserted.size();
 }
@@ -46,11 +46,11 @@ bool UndoHistory::continuesTyping(std::size_t offset, std::size_t removed, EditK
 bool UndoHistory::continuesDeleting(std::size_t offset, std::size_t removed,
                                     std::string_view inserted, EditKind kind) const
 {
-    if (!groupOpen_ || undo_.empty() || kind != EditKind::Deleting || removed == 0 ||
+    if (!m_groupOpen || m_undo.empty() || kind != EditKind::Deleting || removed == 0 ||
         !inserted.empty()) {
         return false;
     }
-    const Step &last = undo_.back();
+    const Step &last = m_undo.back();
     if (last.kind != EditKind::Deleting || last.wholeText || !last.inserted.empty()) {
         return false;
     }
@@ -61,14 +61,14 @@ bool UndoHistory::continuesDeleting(std::size_t offset, std::size_t removed,
 TextChange UndoHistory::edit(std::size_t offset, std::size_t removed, std::string_view inserted,
                              EditKind kind)
 {
-    if (inProgramEdit_) {
+    if (m_inProgramEdit) {
         return programEdit(offset, removed, inserted);
     }
     checkRange(offset, removed);
     const TextChange change{offset, removed, inserted.size()};
     if (removed == 0 && inserted.empty()) {
         // Nothing to undo, and no reason to lose what can be redone.
-        buffer_.replace(offset, 0, {});
+        m_buffer.replace(offset, 0, {});
         return change;
     }
     // The steps are set as they will be before the buffer tells its
@@ -76,30 +76,30 @@ TextChange UndoHistory::edit(std::size_t offset, std::size_t removed, std::strin
     // hears the truth; should the edit fail, they are set back.
     std::vector<Step> undone;
     if (continuesTyping(offset, removed, kind)) {
-        Step &last = undo_.back();
+        Step &last = m_undo.back();
         last.inserted.reserve(last.inserted.size() + inserted.size());
-        undone.swap(redo_);
+        undone.swap(m_redo);
         try {
-            buffer_.replace(offset, removed, inserted);
+            m_buffer.replace(offset, removed, inserted);
         } catch (...) {
-            redo_.swap(undone);
+            m_redo.swap(undone);
             throw;
         }
         last.inserted.append(inserted);
     } else if (continuesDeleting(offset, removed, inserted, kind)) {
-        Step &last = undo_.back();
-        std::string gone = buffer_.copy(offset, removed);
+        Step &last = m_undo.back();
+        std::string gone = m_buffer.copy(offset, removed);
         const bool backwards = offset + removed == last.offset;
         if (backwards) {
             gone.append(last.removed);
         } else {
             gone.insert(0, last.removed);
         }
-        undone.swap(redo_);
+        undone.swap(m_redo);
         try {
-            buffer_.replace(offset, removed, inserted);
+            m_buffer.replace(offset, removed, inserted);
         } catch (...) {
-            redo_.swap(undone);
+            m_redo.swap(undone);
             throw;
         }
         last.removed.swap(gone);
@@ -108,36 +108,36 @@ TextChange UndoHistory::edit(std::size_t offset, std::size_t removed, std::strin
         Step step;
         step.kind = kind;
         step.offset = offset;
-        step.removed = buffer_.copy(offset, removed);
+        step.removed = m_buffer.copy(offset, removed);
         step.inserted.assign(inserted);
-        MakeRoomForOne(undo_);
-        undo_.push_back(std::move(step));
-        undone.swap(redo_);
+        MakeRoomForOne(m_undo);
+        m_undo.push_back(std::move(step));
+        undone.swap(m_redo);
         try {
-            buffer_.replace(offset, removed, inserted);
+            m_buffer.replace(offset, removed, inserted);
         } catch (...) {
-            undo_.pop_back();
-            redo_.swap(undone);
+            m_undo.pop_back();
+            m_redo.swap(undone);
             throw;
         }
     }
-    groupOpen_ = true;
+    m_groupOpen = true;
     return change;
 }
 
 void UndoHistory::closeGroup()
 {
-    groupOpen_ = false;
+    m_groupOpen = false;
 }
 
 bool UndoHistory::canUndo() const
 {
-    return !inProgramEdit_ && !undo_.empty();
+    return !m_inProgramEdit && !m_undo.empty();
 }
 
 bool UndoHistory::canRedo() const
 {
-    return !inProgramEdit_ && !redo_.empty();
+    return !m_inProgramEdit && !m_redo.empty();
 }
 
 // Undo and redo move the step to the other side before the buffer tells its
@@ -147,26 +147,26 @@ std::optional<TextChange> UndoHistory::undo()
     if (!canUndo()) {
         return std::nullopt;
     }
-    const std::size_t before = buffer_.size();
-    if (undo_.back().undoOnly) {
+    const std::size_t before = m_buffer.size();
+    if (m_undo.back().undoOnly) {
         // A run cut short leaves no state to go forward to: what is swapped
         // out is a partial book, and it goes, and so do the steps that were
         // undone back to it.
-        Step step = std::move(undo_.back());
-        undo_.pop_back();
+        Step step = std::move(m_undo.back());
+        m_undo.pop_back();
         std::vector<Step> undone;
-        undone.swap(redo_);
+        undone.swap(m_redo);
         try {
-            buffer_.swapText(step.otherText);
+            m_buffer.swapText(step.otherText);
         } catch (...) {
-            undo_.push_back(std::move(step));
-            redo_.swap(undone);
+            m_undo.push_back(std::move(step));
+            m_redo.swap(undone);
             throw;
         }
-        groupOpen_ = false;
-        return TextChange{0, before, buffer_.size()};
+        m_groupOpen = false;
+        return TextChange{0, before, m_buffer.size()};
     }
-    return replay(undo_, redo_, true);
+    return replay(m_undo, m_redo, true);
 }
 
 std::optional<TextChange> UndoHistory::redo()
@@ -174,12 +174,12 @@ std::optional<TextChange> UndoHistory::redo()
     if (!canRedo()) {
         return std::nullopt;
     }
-    return replay(redo_, undo_, false);
+    return replay(m_redo, m_undo, false);
 }
 
 TextChange UndoHistory::replay(std::vector<Step> &from, std::vector<Step> &to, bool backwards)
 {
-    const std::size_t before = buffer_.size();
+    const std::size_t before = m_buffer.size();
     MakeRoomForOne(to);
     to.push_back(std::move(from.back()));
     from.pop_back();
@@ -188,108 +188,108 @@ TextChange UndoHistory::replay(std::vector<Step> &from, std::vector<Step> &to, b
     const std::string &back = backwards ? step.removed : step.inserted;
     try {
         if (step.wholeText) {
-            buffer_.swapText(step.otherText);
+            m_buffer.swapText(step.otherText);
         } else {
-            buffer_.replace(step.offset, gone.size(), back);
+            m_buffer.replace(step.offset, gone.size(), back);
         }
     } catch (...) {
         from.push_back(std::move(to.back()));
         to.pop_back();
         throw;
     }
-    groupOpen_ = false;
+    m_groupOpen = false;
     if (step.wholeText) {
-        return TextChange{0, before, buffer_.size()};
+        return TextChange{0, before, m_buffer.size()};
     }
     return TextChange{step.offset, gone.size(), back.size()};
 }
 
 void UndoHistory::clear()
 {
-    undo_.clear();
-    redo_.clear();
-    groupOpen_ = false;
+    m_undo.clear();
+    m_redo.clear();
+    m_groupOpen = false;
 }
 
 void UndoHistory::beginProgramEdit()
 {
-    if (inProgramEdit_) {
+    if (m_inProgramEdit) {
         throw std::logic_error("UndoHistory: the program is already editing");
     }
-    inProgramEdit_ = true;
-    programEdited_ = false;
-    groupOpen_ = false;
+    m_inProgramEdit = true;
+    m_programEdited = false;
+    m_groupOpen = false;
 }
 
 TextChange UndoHistory::programEdit(std::size_t offset, std::size_t removed,
                                     std::string_view inserted)
 {
-    if (!inProgramEdit_) {
+    if (!m_inProgramEdit) {
         throw std::logic_error("UndoHistory: a program edit outside beginProgramEdit");
     }
     checkRange(offset, removed);
     const TextChange change{offset, removed, inserted.size()};
-    if (programEdited_) {
-        buffer_.replace(offset, removed, inserted);
+    if (m_programEdited) {
+        m_buffer.replace(offset, removed, inserted);
         return change;
     }
     // A whole text replaced is taken as it is. An empty one is not: the
     // program may have made room in the buffer for what it is about to
     // append, and a new string would drop that room.
-    if (offset == 0 && removed == buffer_.size() && removed > 0) {
+    if (offset == 0 && removed == m_buffer.size() && removed > 0) {
         TextBuffer::DetachedText text{Bytes(inserted)};
-        buffer_.swapText(text);
-        textBeforeProgram_ = std::move(text);
+        m_buffer.swapText(text);
+        m_textBeforeProgram = std::move(text);
     } else {
-        TextBuffer::DetachedText before{Bytes(buffer_.view())};
-        buffer_.replace(offset, removed, inserted);
-        textBeforeProgram_ = std::move(before);
+        TextBuffer::DetachedText before{Bytes(m_buffer.view())};
+        m_buffer.replace(offset, removed, inserted);
+        m_textBeforeProgram = std::move(before);
     }
-    programEdited_ = true;
+    m_programEdited = true;
     return change;
 }
 
 void UndoHistory::programReplaceAll(Bytes bytes)
 {
-    if (!inProgramEdit_) {
+    if (!m_inProgramEdit) {
         throw std::logic_error("UndoHistory: a program edit outside beginProgramEdit");
     }
     TextBuffer::DetachedText text{std::move(bytes)};
-    buffer_.swapText(text);
-    if (!programEdited_) {
-        textBeforeProgram_ = std::move(text);
-        programEdited_ = true;
+    m_buffer.swapText(text);
+    if (!m_programEdited) {
+        m_textBeforeProgram = std::move(text);
+        m_programEdited = true;
     }
 }
 
 void UndoHistory::endProgramEdit(ProgramStep step)
 {
-    if (!inProgramEdit_) {
+    if (!m_inProgramEdit) {
         throw std::logic_error("UndoHistory: endProgramEdit without beginProgramEdit");
     }
-    if (programEdited_) {
+    if (m_programEdited) {
         if (step != ProgramStep::None) {
-            MakeRoomForOne(undo_);
+            MakeRoomForOne(m_undo);
         }
-        undo_.clear();
-        redo_.clear();
+        m_undo.clear();
+        m_redo.clear();
         if (step != ProgramStep::None) {
             Step whole;
             whole.wholeText = true;
-            whole.otherText = std::move(textBeforeProgram_);
+            whole.otherText = std::move(m_textBeforeProgram);
             whole.undoOnly = step == ProgramStep::UndoOnly;
-            undo_.push_back(std::move(whole));
+            m_undo.push_back(std::move(whole));
         }
-        textBeforeProgram_ = TextBuffer::DetachedText();
+        m_textBeforeProgram = TextBuffer::DetachedText();
     }
-    inProgramEdit_ = false;
-    programEdited_ = false;
-    groupOpen_ = false;
+    m_inProgramEdit = false;
+    m_programEdited = false;
+    m_groupOpen = false;
 }
 
 bool UndoHistory::inProgramEdit() const
 {
-    return inProgramEdit_;
+    return m_inProgramEdit;
 }
 
 } // namespace text

@@ -105,13 +105,13 @@ private:
     // fail.
     TextChange replay(std::vector<Step> &from, std::vector<Step> &to, bool backwards);
 
-    TextBuffer &buffer_;
-    std::vector<Step> undo_;
-    std::vector<Step> redo_;
-    bool groupOpen_ = false;
-    bool inProgramEdit_ = false;
-    bool programEdited_ = false;
-    TextBuffer::DetachedText textBeforeProgram_;
+    TextBuffer &m_buffer;
+    std::vector<Step> m_undo;
+    std::vector<Step> m_redo;
+    bool m_groupOpen = false;
+    bool m_inProgramEdit = false;
+    bool m_programEdited = false;
+    TextBuffer::DetachedText m_textBeforeProgram;
 };
 
 } // namespace text
