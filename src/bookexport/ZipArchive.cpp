@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 namespace bookexport {
 
@@ -165,11 +166,18 @@ void WriteZip(const std::vector<ZipEntry> &entries, ByteSink &out, const ExportP
     };
     for (const ZipEntry &entry : entries) {
         // The bytes are the caller's and live until the archive is closed.
-        zip_source_t *source =
-            entry.spool != nullptr
-                ? zip.sourceFunction(archive, ReadSpoolStretch,
-                                     new SpoolStretch{entry.spool, entry.offset, entry.length})
-                : zip.sourceBuffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        zip_source_t *source = nullptr;
+        if (entry.spool != nullptr) {
+            // The source owns its stretch once it is made, and frees it.
+            auto stretch = std::make_unique<SpoolStretch>(
+                SpoolStretch{entry.spool, entry.offset, entry.length});
+            source = zip.sourceFunction(archive, ReadSpoolStretch, stretch.get());
+            if (source != nullptr) {
+                stretch.release();
+            }
+        } else {
+            source = zip.sourceBuffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        }
         if (source == nullptr) {
             fail(entry.name);
         }
