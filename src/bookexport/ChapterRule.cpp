@@ -443,9 +443,32 @@ bool SectionFinder::chapterWordsSeen() const
     return m_headings == 0 && m_chapterWordsSeen;
 }
 
+namespace {
+
+// Whether the line's first character may begin a chapter word or a
+// numeral: most lines of a book are told apart by it, without their text
+// gathered.
+bool MayBeginAsChapter(const Line &line)
+{
+    for (const Run &run : line.runs) {
+        for (const char16_t c : run.text) {
+            if (IsSpace(c)) {
+                continue;
+            }
+            return (c >= u'0' && c <= u'9') ||
+                   std::u16string_view(u"IVXLCDM").find(c) != std::u16string_view::npos ||
+                   std::u16string_view(u"гчпэк").find(CyrillicLower(c)) !=
+                       std::u16string_view::npos;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool BeginsAsChapterHeading(const Line &line)
 {
-    if (line.holdsPicture()) {
+    if (line.holdsPicture() || !MayBeginAsChapter(line)) {
         return false;
     }
     const std::u16string text = TextOfLine(line);
