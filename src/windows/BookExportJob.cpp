@@ -6,8 +6,6 @@
 #include "DetachedWorker.h"
 #include "ExportMessages.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -47,9 +45,11 @@ struct BookExportJob::Errand
     std::function<std::u16string()> book;
     const bookexport::Metadata metadata;
     const std::filesystem::path pictureFolder;
-    // Null once the job has gone; read and cleared under the mutex.
+    // Null once the job has gone. It and the outcome are read and written
+    // under the mutex.
     BookExportJob *job;
     std::mutex mutex;
+    Outcome outcome;
     std::atomic<bool> cancelled{false};
     std::atomic<int> progress{0};
 };
@@ -66,7 +66,7 @@ BookExportJob::BookExportJob(bookexport::Format format, std::function<std::u16st
 BookExportJob::~BookExportJob()
 {
     cancel();
-    // An outcome already posted goes with this object's events.
+    // A word already sent goes with this object's events.
     std::lock_guard lock(m_errand->mutex);
     m_errand->job = nullptr;
 }
@@ -111,15 +111,23 @@ void BookExportJob::Run(const std::shared_ptr<Errand> &errand)
         outcome = Outcome{{}, {}, true};
     }
     std::lock_guard lock(errand->mutex);
-    if (BookExportJob *job = errand->job) {
-        QMetaObject::invokeMethod(
-            job,
-            [job, outcome = std::move(outcome)]() mutable {
-                job->m_outcome = std::move(outcome);
-                Q_EMIT job->finished();
-            },
-            Qt::QueuedConnection);
+    errand->outcome = std::move(outcome);
+    if (errand->job != nullptr) {
+        TellDone(errand->job);
     }
+}
+
+void BookExportJob::customEvent(QEvent *event)
+{
+    if (event->type() != WorkerDoneEvent()) {
+        QObject::customEvent(event);
+        return;
+    }
+    {
+        std::lock_guard lock(m_errand->mutex);
+        m_outcome = std::move(m_errand->outcome);
+    }
+    Q_EMIT finished();
 }
 
 } // namespace windows

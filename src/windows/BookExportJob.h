@@ -63,6 +63,9 @@ public:
 Q_SIGNALS:
     void finished();
 
+protected:
+    void customEvent(QEvent *event) override;
+
 private:
     // What the job shares with its worker, which may outlive it.
     struct Errand;

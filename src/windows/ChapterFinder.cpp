@@ -6,8 +6,6 @@
 #include "BookExport.h"
 #include "DetachedWorker.h"
 
-#include <QMetaObject>
-
 #include <mutex>
 
 namespace windows {
@@ -15,9 +13,11 @@ namespace windows {
 struct ChapterFinder::Errand
 {
     std::function<std::u16string()> book;
-    // Null once the finder has gone; read and cleared under the mutex.
+    // Null once the finder has gone. It and the titles are read and written
+    // under the mutex.
     ChapterFinder *finder;
     std::mutex mutex;
+    std::optional<std::vector<std::string>> titles;
 };
 
 ChapterFinder::ChapterFinder(std::function<std::u16string()> book, QObject *parent)
@@ -27,7 +27,7 @@ ChapterFinder::ChapterFinder(std::function<std::u16string()> book, QObject *pare
 
 ChapterFinder::~ChapterFinder()
 {
-    // A result already posted goes with this object's events.
+    // A word already sent goes with this object's events.
     std::lock_guard lock(m_errand->mutex);
     m_errand->finder = nullptr;
 }
@@ -45,16 +45,24 @@ void ChapterFinder::start()
             titles.reset();
         }
         std::lock_guard lock(errand->mutex);
-        if (ChapterFinder *finder = errand->finder) {
-            QMetaObject::invokeMethod(
-                finder,
-                [finder, titles = std::move(titles)]() mutable {
-                    finder->m_titles = std::move(titles);
-                    Q_EMIT finder->found();
-                },
-                Qt::QueuedConnection);
+        errand->titles = std::move(titles);
+        if (errand->finder != nullptr) {
+            TellDone(errand->finder);
         }
     });
+}
+
+void ChapterFinder::customEvent(QEvent *event)
+{
+    if (event->type() != WorkerDoneEvent()) {
+        QObject::customEvent(event);
+        return;
+    }
+    {
+        std::lock_guard lock(m_errand->mutex);
+        m_titles = std::move(m_errand->titles);
+    }
+    Q_EMIT found();
 }
 
 } // namespace windows

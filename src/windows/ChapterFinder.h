@@ -40,6 +40,9 @@ public:
 Q_SIGNALS:
     void found();
 
+protected:
+    void customEvent(QEvent *event) override;
+
 private:
     // What the finder shares with its worker, which may outlive it.
     struct Errand;

@@ -66,6 +66,17 @@ void RunDetached(std::function<void()> work)
     }
 }
 
+QEvent::Type WorkerDoneEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+void TellDone(QObject *receiver)
+{
+    QCoreApplication::postEvent(receiver, new QEvent(WorkerDoneEvent()));
+}
+
 void WaitForDetachedWorkers()
 {
     Workers &workers = TheWorkers();

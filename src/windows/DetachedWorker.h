@@ -3,7 +3,11 @@
 
 #pragma once
 
+#include <QEvent>
+
 #include <functional>
+
+class QObject;
 
 namespace windows {
 
@@ -16,11 +20,21 @@ namespace windows {
 // as it goes (from QCoreApplication's destructor), before the program's
 // statics that the workers use are destroyed.
 //
-// `work` must hand its result back through a queued call to an object that
-// may be gone by then, and so must make sure of that object under a lock of
-// its own; nothing else of the window may be touched from it, and nothing
-// may escape it. Throws std::system_error when no thread can be started.
+// `work` hands its result back to an object that may be gone by then: it
+// leaves the result where the object finds it under a lock the two share,
+// and while holding that lock, and only while the object is there, tells it
+// with TellDone. Nothing else of the window may be touched from it, and
+// nothing may escape it. Throws std::system_error when no thread can be
+// started.
 void RunDetached(std::function<void()> work);
+
+// The event by which a worker tells `receiver` that its result is ready; it
+// carries nothing, and is dropped with the receiver if that goes first. (A
+// queued call could carry the result, but Qt frees the call on whichever
+// thread lets go of it last, after the other has read it: a race that Qt's
+// own counting, out of ThreadSanitizer's sight, does not show it.)
+QEvent::Type WorkerDoneEvent();
+void TellDone(QObject *receiver);
 
 // Waits until every worker started so far has ended. For the application's
 // end, and for tests that must know that nothing runs any more.
