@@ -117,12 +117,8 @@ void BookExportJob::Run(const std::shared_ptr<Errand> &errand)
     }
 }
 
-void BookExportJob::customEvent(QEvent *event)
+void BookExportJob::workerDone()
 {
-    if (event->type() != WorkerDoneEvent()) {
-        QObject::customEvent(event);
-        return;
-    }
     {
         std::lock_guard lock(m_errand->mutex);
         m_outcome = std::move(m_errand->outcome);

@@ -63,8 +63,9 @@ public:
 Q_SIGNALS:
     void finished();
 
-protected:
-    void customEvent(QEvent *event) override;
+private Q_SLOTS:
+    // Called by the worker, through TellDone.
+    void workerDone();
 
 private:
     // What the job shares with its worker, which may outlive it.

@@ -52,12 +52,8 @@ void ChapterFinder::start()
     });
 }
 
-void ChapterFinder::customEvent(QEvent *event)
+void ChapterFinder::workerDone()
 {
-    if (event->type() != WorkerDoneEvent()) {
-        QObject::customEvent(event);
-        return;
-    }
     {
         std::lock_guard lock(m_errand->mutex);
         m_titles = std::move(m_errand->titles);

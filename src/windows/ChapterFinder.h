@@ -40,8 +40,9 @@ public:
 Q_SIGNALS:
     void found();
 
-protected:
-    void customEvent(QEvent *event) override;
+private Q_SLOTS:
+    // Called by the worker, through TellDone.
+    void workerDone();
 
 private:
     // What the finder shares with its worker, which may outlive it.

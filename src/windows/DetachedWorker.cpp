@@ -4,6 +4,7 @@
 #include "DetachedWorker.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include <condition_variable>
 #include <mutex>
@@ -66,15 +67,9 @@ void RunDetached(std::function<void()> work)
     }
 }
 
-QEvent::Type WorkerDoneEvent()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
 void TellDone(QObject *receiver)
 {
-    QCoreApplication::postEvent(receiver, new QEvent(WorkerDoneEvent()));
+    QMetaObject::invokeMethod(receiver, "workerDone", Qt::QueuedConnection);
 }
 
 void WaitForDetachedWorkers()

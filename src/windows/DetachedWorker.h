@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include <QEvent>
-
 #include <functional>
 
 class QObject;
@@ -28,12 +26,12 @@ namespace windows {
 // started.
 void RunDetached(std::function<void()> work);
 
-// The event by which a worker tells `receiver` that its result is ready; it
-// carries nothing, and is dropped with the receiver if that goes first. (A
-// queued call could carry the result, but Qt frees the call on whichever
-// thread lets go of it last, after the other has read it: a race that Qt's
-// own counting, out of ThreadSanitizer's sight, does not show it.)
-QEvent::Type WorkerDoneEvent();
+// Tells `receiver`, from a worker, that its result is ready, by a queued call
+// of its slot workerDone(); the call carries nothing, and goes with the
+// receiver if that goes first. (A call carrying the result, or a functor,
+// would be freed by whichever thread lets go of it last, after the other has
+// read it; Qt's own counting that orders the two is out of
+// ThreadSanitizer's sight, which takes it for a race.)
 void TellDone(QObject *receiver);
 
 // Waits until every worker started so far has ended. For the application's
