@@ -574,7 +574,7 @@ void BM_ExportEpubInWindow(benchmark::State &state)
         state.SetIterationTime(std::chrono::duration<double>(run).count());
     }
     platform::SaveDialog::SetStandIn({});
-    if (saveDialogs != state.iterations()) {
+    if (saveDialogs != static_cast<std::size_t>(state.iterations())) {
         state.SkipWithError("the export did not reach the save dialog");
         return;
     }

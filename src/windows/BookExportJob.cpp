@@ -3,11 +3,12 @@
 
 #include "BookExportJob.h"
 
+#include "DetachedWorker.h"
 #include "ExportMessages.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <new>
 
 namespace windows {
@@ -38,65 +39,91 @@ int ProgressOf(Stage stage, std::size_t done, std::size_t total)
 
 } // namespace
 
+struct BookExportJob::Errand
+{
+    const bookexport::Format format;
+    std::function<std::u16string()> book;
+    const bookexport::Metadata metadata;
+    const std::filesystem::path pictureFolder;
+    // Null once the job has gone. It and the outcome are read and written
+    // under the mutex.
+    BookExportJob *job;
+    std::mutex mutex;
+    Outcome outcome;
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> progress{0};
+};
+
 BookExportJob::BookExportJob(bookexport::Format format, std::function<std::u16string()> book,
                              bookexport::Metadata metadata, std::filesystem::path pictureFolder,
                              QObject *parent)
     : QObject(parent)
     , m_format(format)
-    , m_book(std::move(book))
-    , m_metadata(std::move(metadata))
-    , m_pictureFolder(std::move(pictureFolder))
+    , m_errand(std::make_shared<Errand>(format, std::move(book), std::move(metadata),
+                                        std::move(pictureFolder), this))
 {}
 
 BookExportJob::~BookExportJob()
 {
     cancel();
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    // A word already sent goes with this object's events.
+    std::lock_guard lock(m_errand->mutex);
+    m_errand->job = nullptr;
 }
 
 void BookExportJob::start()
 {
-    m_worker = std::jthread([this] { run(); });
+    RunDetached([errand = m_errand] { Run(errand); });
 }
 
 void BookExportJob::cancel()
 {
-    m_cancelled.store(true, std::memory_order_relaxed);
+    m_errand->cancelled.store(true, std::memory_order_relaxed);
 }
 
-void BookExportJob::run()
+int BookExportJob::progress() const
 {
-    auto outcome = std::make_shared<Outcome>();
+    return m_errand->progress.load(std::memory_order_relaxed);
+}
+
+void BookExportJob::Run(const std::shared_ptr<Errand> &errand)
+{
+    Outcome outcome;
     bookexport::ExportProgress progress;
-    progress.cancelled = &m_cancelled;
-    progress.report = [this](Stage stage, std::size_t done, std::size_t total) {
-        m_progress.store(ProgressOf(stage, done, total), std::memory_order_relaxed);
+    progress.cancelled = &errand->cancelled;
+    progress.report = [&errand](Stage stage, std::size_t done, std::size_t total) {
+        errand->progress.store(ProgressOf(stage, done, total), std::memory_order_relaxed);
     };
     try {
-        outcome->bytes = text::Bytes(
-            bookexport::ExportBook(m_format, m_book(), m_metadata, m_pictureFolder, &progress));
+        std::function<std::u16string()> book = std::move(errand->book);
+        outcome.bytes = text::Bytes(bookexport::ExportBook(errand->format, book(), errand->metadata,
+                                                           errand->pictureFolder, &progress));
     } catch (const bookexport::ExportError &error) {
-        outcome->cancelled = error.problem() == bookexport::ExportProblem::Cancelled;
-        outcome->failure = ExportFailureMessage(error, m_format);
+        outcome.cancelled = error.problem() == bookexport::ExportProblem::Cancelled;
+        outcome.failure = ExportFailureMessage(error, errand->format);
     } catch (const std::bad_alloc &) {
-        outcome->failure = QStringLiteral("Книга не сохранена: не хватило памяти.");
-    } catch (const std::exception &) {
-        outcome->failure = QStringLiteral("Книга не сохранена: внутренняя ошибка программы.");
+        outcome.failure = QStringLiteral("Книга не сохранена: не хватило памяти.");
+    } catch (...) {
+        outcome.failure = QStringLiteral("Книга не сохранена: внутренняя ошибка программы.");
     }
     // A cancel that came after the last stretch still leaves no file.
-    if (m_cancelled.load(std::memory_order_relaxed)) {
-        *outcome = Outcome{{}, {}, true};
+    if (errand->cancelled.load(std::memory_order_relaxed)) {
+        outcome = Outcome{{}, {}, true};
     }
-    // Handed over on the job's own thread; dropped if the job is gone.
-    QMetaObject::invokeMethod(
-        this,
-        [this, outcome] {
-            m_outcome = std::move(*outcome);
-            Q_EMIT finished();
-        },
-        Qt::QueuedConnection);
+    std::lock_guard lock(errand->mutex);
+    errand->outcome = std::move(outcome);
+    if (errand->job != nullptr) {
+        TellDone(errand->job);
+    }
+}
+
+void BookExportJob::workerDone()
+{
+    {
+        std::lock_guard lock(m_errand->mutex);
+        m_outcome = std::move(m_errand->outcome);
+    }
+    Q_EMIT finished();
 }
 
 } // namespace windows

@@ -9,19 +9,18 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace windows {
 
 // One export made on a worker thread, so that a long book does not stop the
 // window: the job has its own copy of the book and its details, says how far
 // it has come, and can be cancelled. The result comes back to the job's
-// thread as the finished signal.
+// thread as the finished signal. A job that goes cancels its worker and
+// does not wait for it: the worker stops at its next stretch and ends alone.
 class BookExportJob : public QObject
 {
     Q_OBJECT
@@ -38,20 +37,23 @@ public:
         bool cancelled = false;
     };
 
-    // `book` gives the book's text; it is called on the worker.
+    // `book` gives the book's text; it is called on the worker, and let go
+    // there too, so that the last copy of a long book is not freed by the
+    // window.
     BookExportJob(bookexport::Format format, std::function<std::u16string()> book,
                   bookexport::Metadata metadata, std::filesystem::path pictureFolder,
                   QObject *parent = nullptr);
-    // Cancels a job still running and waits for its thread.
+    // Cancels a job still running, without waiting for it.
     ~BookExportJob() override;
 
+    // Once only.
     void start();
     // The worker stops at the end of the stretch it is in; finished follows,
     // with Outcome::cancelled set.
     void cancel();
 
     // How far the export has come, 0 to kWhole.
-    int progress() const { return m_progress.load(std::memory_order_relaxed); }
+    int progress() const;
     static constexpr int kWhole = 1000;
 
     bookexport::Format format() const { return m_format; }
@@ -61,18 +63,18 @@ public:
 Q_SIGNALS:
     void finished();
 
+private Q_SLOTS:
+    // Called by the worker, through TellDone.
+    void workerDone();
+
 private:
-    void run();
+    // What the job shares with its worker, which may outlive it.
+    struct Errand;
+    static void Run(const std::shared_ptr<Errand> &errand);
 
     const bookexport::Format m_format;
-    const std::function<std::u16string()> m_book;
-    const bookexport::Metadata m_metadata;
-    const std::filesystem::path m_pictureFolder;
-    std::atomic<bool> m_cancelled{false};
-    std::atomic<int> m_progress{0};
+    std::shared_ptr<Errand> m_errand;
     Outcome m_outcome;
-    // Last, so that it is joined before the rest goes.
-    std::jthread m_worker;
 };
 
 } // namespace windows

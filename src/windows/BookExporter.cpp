@@ -8,6 +8,7 @@
 #include "BookFile.h"
 #include "ChapterFinder.h"
 #include "Cp1251Table.h"
+#include "DetachedWorker.h"
 #include "ExportDialog.h"
 #include "ExportMessages.h"
 #include "MarkupBridge.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <system_error>
 
 namespace windows {
 
@@ -68,6 +70,19 @@ QString ProposedName(const QString &folder, const std::string &title, Format for
     return QDir(folder).filePath(name + extension);
 }
 
+// Frees a copy of the book on a worker: when it is the last owner of a long
+// book, unmapping its pages would be time taken from the window.
+void LetGo(std::shared_ptr<const text::Bytes> book)
+{
+    if (book && book.use_count() == 1) {
+        try {
+            RunDetached([book = std::move(book)]() mutable { book.reset(); });
+        } catch (const std::system_error &) {
+            // No thread to spare: the window frees it itself.
+        }
+    }
+}
+
 } // namespace
 
 BookExporter::BookExporter(QWidget *window, platform::Memo *memo, const PreviewDocument &pictures)
@@ -99,14 +114,18 @@ void BookExporter::setFileWriter(std::unique_ptr<markup::BookWriter> writer)
     m_fileWriter = std::move(writer);
 }
 
-BookExporter::BookTextSource BookExporter::bookText() const
+BookExporter::BookBytes BookExporter::bookBytes() const
 {
-    // Only the copy of the memo's bytes is made here; it has no other
-    // owner, so the worker may read it. Made as the buffer keeps a book, in
-    // large blocks: a plain string of 32 MiB costs the window over 100 ms
-    // in first touches of its pages.
-    return [bytes = text::Bytes(m_memo->view())] {
-        return BookText(bytes);
+    // Made as the buffer keeps a book, in large blocks: a plain string of
+    // 32 MiB costs the window over 100 ms in first touches of its pages.
+    return std::make_shared<const text::Bytes>(m_memo->view());
+}
+
+BookExporter::BookTextSource BookExporter::TextOf(BookBytes bytes)
+{
+    // The copy has no other writer, so the workers may read it together.
+    return [bytes = std::move(bytes)] {
+        return BookText(*bytes);
     };
 }
 
@@ -156,10 +175,13 @@ void BookExporter::start(Format format)
     if (shown.nickname.empty()) {
         shown.nickname = m_nickname;
     }
+    m_shownBook = bookBytes();
+    m_shownRevision = m_memo->revision();
     auto *details = new ExportDialog(m_window, format, shown);
     m_details = details;
     details->setAttribute(Qt::WA_DeleteOnClose);
     connect(details, &QDialog::finished, this, [this] { m_details.clear(); });
+    connect(details, &QDialog::rejected, this, [this] { LetGo(std::move(m_shownBook)); });
     connect(details, &QDialog::accepted, this, [this, details, format] {
         const bookexport::Metadata metadata = details->metadata();
         m_genre = metadata.genre;
@@ -171,7 +193,7 @@ void BookExporter::start(Format format)
     });
     // Found from the book as it is now, off the window's thread; a dialog
     // closed before they are found leaves the finder to end on its own.
-    auto *finder = new ChapterFinder(bookText(), this);
+    auto *finder = new ChapterFinder(TextOf(m_shownBook), this);
     connect(finder, &ChapterFinder::found, this, [finder, dialog = QPointer(details)] {
         if (dialog) {
             dialog->showChapters(finder->titles());
@@ -191,7 +213,12 @@ void BookExporter::exportBook(Format format, const bookexport::Metadata &metadat
     }
     // The book as it is now, when its details were accepted: the worker
     // gets its own copy, and the memo may change meanwhile.
-    m_job = new BookExportJob(format, bookText(), metadata,
+    BookBytes book = std::move(m_shownBook);
+    if (!book || m_shownRevision != m_memo->revision()) {
+        LetGo(std::move(book));
+        book = bookBytes();
+    }
+    m_job = new BookExportJob(format, TextOf(std::move(book)), metadata,
                               QFile::encodeName(m_pictures.bookFolder()).toStdString(), this);
     m_jobTitle = metadata.title;
     connect(m_job, &BookExportJob::finished, this,

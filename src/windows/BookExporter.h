@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,9 +71,11 @@ public:
     void setFileWriter(std::unique_ptr<markup::BookWriter> writer);
 
 private:
+    using BookBytes = std::shared_ptr<const text::Bytes>;
     // The book as the memo holds it now. The one place the memo's text is
     // taken from.
-    BookTextSource bookText() const;
+    BookBytes bookBytes() const;
+    static BookTextSource TextOf(BookBytes bytes);
     std::u16string headerText() const;
     void exportBook(bookexport::Format format, const bookexport::Metadata &metadata);
     void jobFinished();
@@ -82,6 +85,12 @@ private:
     platform::Memo *m_memo;
     const PreviewDocument &m_pictures;
     QPointer<ExportDialog> m_details;
+    // The book as it was when the details were opened, with the memo's
+    // revision then: the chapters are found in it, and unless the memo has
+    // changed since, the export is made from it too, without a second copy
+    // of a long book on the window's thread.
+    BookBytes m_shownBook;
+    std::uint64_t m_shownRevision = 0;
     QPointer<BookExportJob> m_job;
     std::string m_jobTitle;
     QPointer<QProgressDialog> m_progress;

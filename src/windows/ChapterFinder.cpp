@@ -4,45 +4,61 @@
 #include "ChapterFinder.h"
 
 #include "BookExport.h"
+#include "DetachedWorker.h"
 
-#include <QMetaObject>
-
-#include <memory>
+#include <mutex>
 
 namespace windows {
 
+struct ChapterFinder::Errand
+{
+    std::function<std::u16string()> book;
+    // Null once the finder has gone. It and the titles are read and written
+    // under the mutex.
+    ChapterFinder *finder;
+    std::mutex mutex;
+    std::optional<std::vector<std::string>> titles;
+};
+
 ChapterFinder::ChapterFinder(std::function<std::u16string()> book, QObject *parent)
     : QObject(parent)
-    , m_book(std::move(book))
+    , m_errand(std::make_shared<Errand>(std::move(book), this))
 {}
 
 ChapterFinder::~ChapterFinder()
 {
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    // A word already sent goes with this object's events.
+    std::lock_guard lock(m_errand->mutex);
+    m_errand->finder = nullptr;
 }
 
 void ChapterFinder::start()
 {
-    m_worker = std::jthread([this] {
-        auto titles = std::make_shared<std::optional<std::vector<std::string>>>();
+    RunDetached([errand = m_errand] {
+        std::optional<std::vector<std::string>> titles;
         try {
-            *titles = bookexport::ChapterTitles(m_book());
-        } catch (const std::exception &) {
+            std::function<std::u16string()> book = std::move(errand->book);
+            titles = bookexport::ChapterTitles(book());
+        } catch (...) {
             // Nothing escapes the worker: the dialog says the chapters are
             // unknown, and the export itself reports what went wrong.
-            titles->reset();
+            titles.reset();
         }
-        // Handed over on the finder's own thread; dropped if it is gone.
-        QMetaObject::invokeMethod(
-            this,
-            [this, titles] {
-                m_titles = std::move(*titles);
-                Q_EMIT found();
-            },
-            Qt::QueuedConnection);
+        std::lock_guard lock(errand->mutex);
+        errand->titles = std::move(titles);
+        if (errand->finder != nullptr) {
+            TellDone(errand->finder);
+        }
     });
+}
+
+void ChapterFinder::workerDone()
+{
+    {
+        std::lock_guard lock(m_errand->mutex);
+        m_titles = std::move(m_errand->titles);
+    }
+    Q_EMIT found();
 }
 
 } // namespace windows

@@ -6,9 +6,9 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace windows {
@@ -16,17 +16,20 @@ namespace windows {
 // The chapters the export will find, looked for on a worker thread: finding
 // them reads the whole book, which for a long one takes seconds the window
 // must not wait. The titles come back to the finder's thread as the found
-// signal. Finding cannot be stopped part-way; a finder that goes waits for
-// its worker.
+// signal. Finding cannot be stopped part-way; a finder that goes before its
+// worker has ended neither waits for it nor hears from it.
 class ChapterFinder : public QObject
 {
     Q_OBJECT
 
 public:
-    // `book` gives the book's text; it is called on the worker.
+    // `book` gives the book's text; it is called on the worker, and let go
+    // there too, so that the last copy of a long book is not freed by the
+    // window.
     explicit ChapterFinder(std::function<std::u16string()> book, QObject *parent = nullptr);
     ~ChapterFinder() override;
 
+    // Once only.
     void start();
 
     // Valid once found has been emitted: each chapter's title, UTF-8; empty
@@ -37,11 +40,16 @@ public:
 Q_SIGNALS:
     void found();
 
+private Q_SLOTS:
+    // Called by the worker, through TellDone.
+    void workerDone();
+
 private:
-    const std::function<std::u16string()> m_book;
+    // What the finder shares with its worker, which may outlive it.
+    struct Errand;
+
+    std::shared_ptr<Errand> m_errand;
     std::optional<std::vector<std::string>> m_titles;
-    // Last, so that it is joined before the rest goes.
-    std::jthread m_worker;
 };
 
 } // namespace windows

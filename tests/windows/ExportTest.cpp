@@ -130,6 +130,7 @@ private Q_SLOTS:
     void cancellingTheDetailsAsksForNoName();
     void genreAndLanguageStayForTheNextExport();
     void theBookIsMadeOnAWorkerFromTheTextAsAccepted();
+    void aChangeWhileTheDetailsAreOpenIsInTheFile();
     void cancellingALongExportLeavesNoFile();
     void aPictureOfAKindTheFormatDoesNotTakeIsNamedWithItsKind();
     void everyFailureIsSaidInRussian();
@@ -556,6 +557,24 @@ void ExportTest::theBookIsMadeOnAWorkerFromTheTextAsAccepted()
     const QByteArray bytes = ReadFile(m_folder.filePath(u"book.fb2"_qs));
     QVERIFY(bytes.contains(u"прежний текст"_qs.toUtf8()));
     QVERIFY(!bytes.contains(u"новый текст"_qs.toUtf8()));
+}
+
+void ExportTest::aChangeWhileTheDetailsAreOpenIsInTheFile()
+{
+    BoxRecorder boxes;
+    SaveDialogStandIn saveDialog;
+    saveDialog.willAnswer(m_folder.filePath(u"book"_qs));
+    windows::ExportDialog *dialog = openDetails(Book("прежний текст<BR>"), m_preview->fb2Action());
+    QVERIFY(dialog);
+    // The text taken when the details opened is the book only while the
+    // memo stays as it was.
+    m_windows->main().Memo2.setText(Book("новый текст<BR>"));
+    OkButton(*dialog)->click();
+    waitForExport();
+    QVERIFY(boxes.boxes().empty());
+    const QByteArray bytes = ReadFile(m_folder.filePath(u"book.fb2"_qs));
+    QVERIFY(bytes.contains(u"новый текст"_qs.toUtf8()));
+    QVERIFY(!bytes.contains(u"прежний текст"_qs.toUtf8()));
 }
 
 void ExportTest::cancellingALongExportLeavesNoFile()
