@@ -3,6 +3,7 @@
 
 #include "BookExportJob.h"
 
+#include "ByteSink.h"
 #include "DetachedWorker.h"
 #include "ExportMessages.h"
 
@@ -37,12 +38,26 @@ int ProgressOf(Stage stage, std::size_t done, std::size_t total)
     return 0;
 }
 
+// The file made into the outcome's bytes, which the window saves.
+class BytesSink : public bookexport::ByteSink
+{
+public:
+    explicit BytesSink(text::Bytes &bytes)
+        : m_bytes(bytes)
+    {}
+    void write(std::string_view bytes) override { m_bytes.append(bytes); }
+    void restart() override { m_bytes.clear(); }
+
+private:
+    text::Bytes &m_bytes;
+};
+
 } // namespace
 
 struct BookExportJob::Errand
 {
     const bookexport::Format format;
-    std::function<std::u16string()> book;
+    BookTextSource book;
     const bookexport::Metadata metadata;
     const std::filesystem::path pictureFolder;
     // Null once the job has gone. It and the outcome are read and written
@@ -54,7 +69,7 @@ struct BookExportJob::Errand
     std::atomic<int> progress{0};
 };
 
-BookExportJob::BookExportJob(bookexport::Format format, std::function<std::u16string()> book,
+BookExportJob::BookExportJob(bookexport::Format format, BookTextSource book,
                              bookexport::Metadata metadata, std::filesystem::path pictureFolder,
                              QObject *parent)
     : QObject(parent)
@@ -95,9 +110,11 @@ void BookExportJob::Run(const std::shared_ptr<Errand> &errand)
         errand->progress.store(ProgressOf(stage, done, total), std::memory_order_relaxed);
     };
     try {
-        std::function<std::u16string()> book = std::move(errand->book);
-        outcome.bytes = text::Bytes(bookexport::ExportBook(errand->format, book(), errand->metadata,
-                                                           errand->pictureFolder, &progress));
+        BookTextSource source = std::move(errand->book);
+        const std::unique_ptr<bookexport::BookText> book = source();
+        BytesSink file(outcome.bytes);
+        bookexport::ExportBook(errand->format, *book, errand->metadata, errand->pictureFolder, file,
+                               &progress);
     } catch (const bookexport::ExportError &error) {
         outcome.cancelled = error.problem() == bookexport::ExportProblem::Cancelled;
         outcome.failure = ExportFailureMessage(error, errand->format);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BookExport.h"
+#include "BookTextSource.h"
 #include "TextBytes.h"
 
 #include <QObject>
@@ -40,9 +41,8 @@ public:
     // `book` gives the book's text; it is called on the worker, and let go
     // there too, so that the last copy of a long book is not freed by the
     // window.
-    BookExportJob(bookexport::Format format, std::function<std::u16string()> book,
-                  bookexport::Metadata metadata, std::filesystem::path pictureFolder,
-                  QObject *parent = nullptr);
+    BookExportJob(bookexport::Format format, BookTextSource book, bookexport::Metadata metadata,
+                  std::filesystem::path pictureFolder, QObject *parent = nullptr);
     // Cancels a job still running, without waiting for it.
     ~BookExportJob() override;
 

@@ -7,6 +7,7 @@
 #include "BookExportJob.h"
 #include "BookFile.h"
 #include "ChapterFinder.h"
+#include "Cp1251BookText.h"
 #include "Cp1251Table.h"
 #include "DetachedWorker.h"
 #include "ExportDialog.h"
@@ -121,11 +122,12 @@ BookExporter::BookBytes BookExporter::bookBytes() const
     return std::make_shared<const text::Bytes>(m_memo->view());
 }
 
-BookExporter::BookTextSource BookExporter::TextOf(BookBytes bytes)
+BookTextSource BookExporter::TextOf(BookBytes bytes)
 {
-    // The copy has no other writer, so the workers may read it together.
-    return [bytes = std::move(bytes)] {
-        return BookText(*bytes);
+    // The copy has no other writer, so the workers may read it together; it
+    // is decoded a stretch at a time as they read.
+    return [bytes = std::move(bytes)]() -> std::unique_ptr<bookexport::BookText> {
+        return std::make_unique<Cp1251BookText>(bytes);
     };
 }
 

@@ -6,6 +6,7 @@
 #include "BookExport.h"
 #include "BookExportJob.h"
 #include "BookFile.h"
+#include "BookTextSource.h"
 #include "ExportDialog.h"
 #include "SaveDialog.h"
 
@@ -62,9 +63,6 @@ public:
 
     // The book's text as Save writes it, UTF-16 as the reader takes it.
     static std::u16string BookText(std::string_view bytes);
-    // The memo's text taken now, made into the book's text when called, on
-    // whichever thread: the making of a long book stays off the window's.
-    using BookTextSource = std::function<std::u16string()>;
 
     // Where the exported files go: the file system, through the atomic book
     // file, unless another writer is put here.

@@ -12,7 +12,7 @@ namespace windows {
 
 struct ChapterFinder::Errand
 {
-    std::function<std::u16string()> book;
+    BookTextSource book;
     // Null once the finder has gone. It and the titles are read and written
     // under the mutex.
     ChapterFinder *finder;
@@ -20,7 +20,7 @@ struct ChapterFinder::Errand
     std::optional<std::vector<std::string>> titles;
 };
 
-ChapterFinder::ChapterFinder(std::function<std::u16string()> book, QObject *parent)
+ChapterFinder::ChapterFinder(BookTextSource book, QObject *parent)
     : QObject(parent)
     , m_errand(std::make_shared<Errand>(std::move(book), this))
 {}
@@ -37,8 +37,9 @@ void ChapterFinder::start()
     RunDetached([errand = m_errand] {
         std::optional<std::vector<std::string>> titles;
         try {
-            std::function<std::u16string()> book = std::move(errand->book);
-            titles = bookexport::ChapterTitles(book());
+            BookTextSource source = std::move(errand->book);
+            const std::unique_ptr<bookexport::BookText> book = source();
+            titles = bookexport::ChapterTitles(*book);
         } catch (...) {
             // Nothing escapes the worker: the dialog says the chapters are
             // unknown, and the export itself reports what went wrong.

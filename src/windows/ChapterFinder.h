@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "BookTextSource.h"
+
 #include <QObject>
 
 #include <functional>
@@ -26,7 +28,7 @@ public:
     // `book` gives the book's text; it is called on the worker, and let go
     // there too, so that the last copy of a long book is not freed by the
     // window.
-    explicit ChapterFinder(std::function<std::u16string()> book, QObject *parent = nullptr);
+    explicit ChapterFinder(BookTextSource book, QObject *parent = nullptr);
     ~ChapterFinder() override;
 
     // Once only.

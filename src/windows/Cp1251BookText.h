@@ -6,6 +6,8 @@
 #include "BookModel.h"
 #include "TextBytes.h"
 
+#include <memory>
+
 namespace windows {
 
 // The memo's bytes as the export reads them: windows-1251, one character
@@ -14,16 +16,17 @@ namespace windows {
 class Cp1251BookText : public bookexport::BookText
 {
 public:
-    explicit Cp1251BookText(text::Bytes bytes)
+    // The bytes are shared with whoever else reads the same copy.
+    explicit Cp1251BookText(std::shared_ptr<const text::Bytes> bytes)
         : m_bytes(std::move(bytes))
     {}
 
     bool read(std::u16string &text, std::size_t wanted) override;
     void rewind() override { m_at = 0; }
-    std::size_t sizeHint() const override { return m_bytes.size(); }
+    std::size_t sizeHint() const override { return m_bytes->size(); }
 
 private:
-    text::Bytes m_bytes;
+    std::shared_ptr<const text::Bytes> m_bytes;
     std::size_t m_at = 0;
 };
 

@@ -101,15 +101,34 @@ private:
     std::optional<std::thread::id> m_freedOn;
 };
 
-// The book, given on the worker once `gate` (if any) lets it through.
-std::function<std::u16string()> BookSource(Held &held, Gate *gate = nullptr,
-                                           std::u16string book = kBook)
+// A book held whole as UTF-16, its own copy.
+class OwnedText : public bookexport::BookText
 {
-    return [token = held.token(), gate, book = std::move(book)] {
+public:
+    explicit OwnedText(std::u16string book)
+        : m_book(std::move(book))
+        , m_text(m_book)
+    {}
+    bool read(std::u16string &text, std::size_t wanted) override
+    {
+        return m_text.read(text, wanted);
+    }
+    void rewind() override { m_text.rewind(); }
+
+private:
+    std::u16string m_book;
+    bookexport::Utf16BookText m_text;
+};
+
+// The book, given on the worker once `gate` (if any) lets it through.
+windows::BookTextSource BookSource(Held &held, Gate *gate = nullptr, std::u16string book = kBook)
+{
+    return [token = held.token(), gate,
+            book = std::move(book)]() -> std::unique_ptr<bookexport::BookText> {
         if (gate != nullptr) {
             gate->pass();
         }
-        return book;
+        return std::make_unique<OwnedText>(book);
     };
 }
 
