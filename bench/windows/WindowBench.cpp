@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -521,11 +522,12 @@ void BM_PeakMemoryGenerate(benchmark::State &state)
 }
 
 // A book of range(0) MiB exported to EPUB from the preview, as the user does
-// it: the details' OK clicked, the book made, the save dialog answered with
-// Cancel (so that no disk write is in the figure). Timed from the click to
-// the book made, with the longest time the window went without handling
-// input, and apart from that the time opening the details took. The preview
-// has shown the whole book before the click.
+// it: the details opened, their chapters read once they are listed, OK
+// clicked, the book made, the save dialog answered with Cancel (so that no
+// disk write is in the figure). Timed from the click to the book made, with
+// the longest time the window went without handling input from the details'
+// opening to the end, and apart from that the time opening the details took.
+// The preview has shown the whole book before the details open.
 void BM_ExportEpubInWindow(benchmark::State &state)
 {
     BenchWindows windows;
@@ -562,8 +564,11 @@ void BM_ExportEpubInWindow(benchmark::State &state)
                 ok = button;
             }
         }
-        QApplication::processEvents();
         passes.start();
+        const QString looking = details->chapterNote()->text();
+        while (details->chapterNote()->text() == looking) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         const Clock::time_point start = Clock::now();
         ok->click();
         while (exporter->job() != nullptr) {

@@ -4,6 +4,7 @@
 #include "BookExporter.h"
 
 #include "Application.h"
+#include "BookCopy.h"
 #include "BookExportJob.h"
 #include "BookFile.h"
 #include "ChapterFinder.h"
@@ -177,13 +178,14 @@ void BookExporter::start(Format format)
     if (shown.nickname.empty()) {
         shown.nickname = m_nickname;
     }
-    m_shownBook = bookBytes();
-    m_shownRevision = m_memo->revision();
     auto *details = new ExportDialog(m_window, format, shown);
     m_details = details;
     details->setAttribute(Qt::WA_DeleteOnClose);
     connect(details, &QDialog::finished, this, [this] { m_details.clear(); });
-    connect(details, &QDialog::rejected, this, [this] { LetGo(std::move(m_shownBook)); });
+    connect(details, &QDialog::rejected, this, [this] {
+        delete m_copy;
+        LetGo(std::move(m_shownBook));
+    });
     connect(details, &QDialog::accepted, this, [this, details, format] {
         const bookexport::Metadata metadata = details->metadata();
         m_genre = metadata.genre;
@@ -193,19 +195,52 @@ void BookExporter::start(Format format)
         }
         platform::Application::Dispatch([this, format, metadata] { exportBook(format, metadata); });
     });
-    // Found from the book as it is now, off the window's thread; a dialog
-    // closed before they are found leaves the finder to end on its own.
+    copyShownBook();
+    // Modal, but it does not hold the handler that opened it: the export
+    // goes on from its accepted signal.
+    details->open();
+}
+
+// The book as the details are shown, copied into room a worker makes: the
+// window only copies, and the chapters are found in the copy once it is
+// there.
+void BookExporter::copyShownBook()
+{
+    LetGo(std::move(m_shownBook));
+    delete m_copy;
+    auto *copy = new BookCopy(m_memo->view().size(), this);
+    m_copy = copy;
+    connect(copy, &BookCopy::ready, this, [this, copy] {
+        showBook(copy->fill(m_memo->view()));
+        copy->deleteLater();
+    });
+    try {
+        copy->start();
+    } catch (const std::system_error &) {
+        // No thread to spare: the window makes the room itself.
+        delete copy;
+        showBook(bookBytes());
+    }
+}
+
+void BookExporter::showBook(BookBytes book)
+{
+    m_copy.clear();
+    m_shownBook = std::move(book);
+    m_shownRevision = m_memo->revision();
+    if (!m_details) {
+        return;
+    }
+    // Found off the window's thread; a dialog closed before they are found
+    // leaves the finder to end on its own.
     auto *finder = new ChapterFinder(TextOf(m_shownBook), this);
-    connect(finder, &ChapterFinder::found, this, [finder, dialog = QPointer(details)] {
+    connect(finder, &ChapterFinder::found, this, [finder, dialog = m_details] {
         if (dialog) {
             dialog->showChapters(finder->titles());
         }
         finder->deleteLater();
     });
     finder->start();
-    // Modal, but it does not hold the handler that opened it: the export
-    // goes on from its accepted signal.
-    details->open();
 }
 
 void BookExporter::exportBook(Format format, const bookexport::Metadata &metadata)
@@ -215,6 +250,9 @@ void BookExporter::exportBook(Format format, const bookexport::Metadata &metadat
     }
     // The book as it is now, when its details were accepted: the worker
     // gets its own copy, and the memo may change meanwhile.
+    // Details accepted before their copy was there are exported from a
+    // copy of the memo made now.
+    delete m_copy;
     BookBytes book = std::move(m_shownBook);
     if (!book || m_shownRevision != m_memo->revision()) {
         LetGo(std::move(book));

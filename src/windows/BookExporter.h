@@ -31,6 +31,8 @@ class Memo;
 
 namespace windows {
 
+class BookCopy;
+
 class PreviewDocument;
 
 // The output memo's book as an FB2 or EPUB file: the book's details are
@@ -74,6 +76,8 @@ private:
     // taken from.
     BookBytes bookBytes() const;
     static BookTextSource TextOf(BookBytes bytes);
+    void copyShownBook();
+    void showBook(BookBytes book);
     std::u16string headerText() const;
     void exportBook(bookexport::Format format, const bookexport::Metadata &metadata);
     void jobFinished();
@@ -89,6 +93,8 @@ private:
     // of a long book on the window's thread.
     BookBytes m_shownBook;
     std::uint64_t m_shownRevision = 0;
+    // The room for that copy while a worker makes it.
+    QPointer<BookCopy> m_copy;
     QPointer<BookExportJob> m_job;
     std::string m_jobTitle;
     QPointer<QProgressDialog> m_progress;

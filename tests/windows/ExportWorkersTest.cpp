@@ -5,6 +5,7 @@
 // each started, cancelled or left behind by the object that started it, and
 // the detached threads they run on. Built and run under ThreadSanitizer too.
 
+#include "BookCopy.h"
 #include "BookExportJob.h"
 #include "ChapterFinder.h"
 #include "DetachedWorker.h"
@@ -158,6 +159,9 @@ private Q_SLOTS:
     void aCancelledJobGivesNoBytes();
     void aJobThatGoesFirstCancelsItsWorkerWithoutWaiting();
     void theApplicationCanWaitForEveryWorker();
+    void aBookCopyHoldsTheBytesWhateverItsRoom_data();
+    void aBookCopyHoldsTheBytesWhateverItsRoom();
+    void aBookCopyThatGoesFirstHearsNothing();
 };
 
 void ExportWorkersTest::cleanup()
@@ -346,6 +350,52 @@ void ExportWorkersTest::theApplicationCanWaitForEveryWorker()
     windows::WaitForDetachedWorkers();
     QCOMPARE(ended.load(), kWorkers);
     QVERIFY(!gate.gaveUp());
+}
+
+// The room is made for the book as it was when the details opened; the
+// book may have grown or shrunk by the time it is copied, and the copy is
+// the book as it is then.
+void ExportWorkersTest::aBookCopyHoldsTheBytesWhateverItsRoom_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("size");
+    QTest::newRow("the same") << 3 << 3;
+    QTest::newRow("grown past its room") << 3 << 5;
+    QTest::newRow("shrunk") << 5 << 3;
+    QTest::newRow("empty") << 0 << 0;
+}
+
+void ExportWorkersTest::aBookCopyHoldsTheBytesWhateverItsRoom()
+{
+    QFETCH(int, room);
+    QFETCH(int, size);
+    // Mebibytes, so that the room is large blocks as a long book's is.
+    const std::size_t mebibyte = std::size_t{1} << 20;
+    std::string bytes(std::size_t(size) * mebibyte, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = char('a' + i % 23);
+    }
+    windows::BookCopy copy(std::size_t(room) * mebibyte);
+    QSignalSpy ready(&copy, &windows::BookCopy::ready);
+    copy.start();
+    QVERIFY(ready.wait(60000));
+    const windows::BookCopy::Book book = copy.fill(bytes);
+    QVERIFY(book != nullptr);
+    QVERIFY(std::string_view(*book) == bytes);
+}
+
+void ExportWorkersTest::aBookCopyThatGoesFirstHearsNothing()
+{
+    QObject listener;
+    bool heard = false;
+    {
+        windows::BookCopy copy(std::size_t{64} << 20);
+        connect(&copy, &windows::BookCopy::ready, &listener, [&heard] { heard = true; });
+        copy.start();
+    }
+    windows::WaitForDetachedWorkers();
+    QCoreApplication::processEvents();
+    QVERIFY(!heard);
 }
 
 QTEST_GUILESS_MAIN(ExportWorkersTest)
