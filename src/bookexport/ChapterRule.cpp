@@ -36,6 +36,9 @@ using reader::Alignment;
 
 constexpr std::size_t kLongestHeading = 80;
 constexpr std::size_t kLongestEpigraph = 6;
+// The words a chapter's heading begins with, in lower case.
+constexpr std::array<std::u16string_view, 5> kChapterWords = {u"глава", u"часть", u"пролог",
+                                                              u"эпилог", u"книга"};
 
 bool IsSpace(char16_t c)
 {
@@ -121,8 +124,6 @@ bool EndsAsSentence(std::u16string_view text)
 
 bool BeginsAsChapter(std::u16string_view text)
 {
-    static constexpr std::array<std::u16string_view, 5> kChapterWords = {
-        u"глава", u"часть", u"пролог", u"эпилог", u"книга"};
     const std::u16string_view word = FirstWord(text);
     const std::u16string_view rest = Trimmed(text.substr(word.size()));
     const bool restIsPunctuation =
@@ -445,23 +446,37 @@ bool SectionFinder::chapterWordsSeen() const
 
 namespace {
 
-// Whether the line's first character may begin a chapter word or a
-// numeral: most lines of a book are told apart by it, without their text
-// gathered.
+// Whether the line may begin as a chapter begins, told from its first
+// characters where they stand: most lines of a book are told apart so,
+// without their text gathered.
 bool MayBeginAsChapter(const Line &line)
 {
+    constexpr std::size_t kLongestWord = 6;
+    std::u16string_view::value_type first[kLongestWord] = {};
+    std::size_t count = 0;
     for (const Run &run : line.runs) {
         for (const char16_t c : run.text) {
-            if (IsSpace(c)) {
+            if (count == 0 && IsSpace(c)) {
                 continue;
             }
-            return (c >= u'0' && c <= u'9') ||
-                   std::u16string_view(u"IVXLCDM").find(c) != std::u16string_view::npos ||
-                   std::u16string_view(u"гчпэк").find(CyrillicLower(c)) !=
-                       std::u16string_view::npos;
+            if (count == 0 &&
+                ((c >= u'0' && c <= u'9') ||
+                 std::u16string_view(u"IVXLCDM").find(c) != std::u16string_view::npos)) {
+                return true;
+            }
+            first[count++] = CyrillicLower(c);
+            if (count == kLongestWord) {
+                break;
+            }
+        }
+        if (count == kLongestWord) {
+            break;
         }
     }
-    return false;
+    const std::u16string_view start(first, count);
+    return std::any_of(kChapterWords.begin(), kChapterWords.end(), [&](std::u16string_view word) {
+        return start.starts_with(word) || word.starts_with(start);
+    });
 }
 
 } // namespace

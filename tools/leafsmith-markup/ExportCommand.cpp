@@ -140,11 +140,13 @@ private:
         if (m_request.fromUtf8 || m_request.fromWindows1251)
             return;
         try {
-            m_decoded = std::make_unique<DecodedSource>(*m_source, InputEncoding{});
+            // Found once: a second reading takes the encoding the first found.
+            m_decoded = std::make_unique<DecodedSource>(*m_source, InputEncoding{m_found});
         } catch (const CommandError &) {
             throw CommandError("the input is not a book: no encoding reads it as text (UTF-8, "
                                "UTF-16, windows-1251, KOI8-R, CP866, ISO-8859-5)");
         }
+        m_found = m_decoded->encoding();
         if (m_decoded->encoding() == encodings::Encoding::Windows1251) {
             // The book as Save writes it: read straight into UTF-16, not
             // through UTF-8, from its start again.
@@ -194,6 +196,7 @@ private:
     std::size_t m_held = 0;
     bool m_atStart = true;
     bool m_windows1251 = false;
+    std::optional<encodings::Encoding> m_found;
 };
 
 // The output file as the export's sink.
