@@ -16,6 +16,7 @@
 #include "FindJob.h"
 #include "FindReplace.h"
 #include "FindReplaceDialog.h"
+#include "GapWatch.h"
 #include "Memo.h"
 #include "ReplaceAllJob.h"
 
@@ -77,31 +78,6 @@ std::size_t CountOf(const std::string &text, const std::string &word)
         ++count;
     return count;
 }
-
-// The longest time between two ticks of a 1 ms timer while it runs.
-class GapWatch
-{
-public:
-    GapWatch()
-    {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_ticker.start();
-    }
-    double longestMs() const { return double(m_longest) / 1e6; }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 struct Editor
 {

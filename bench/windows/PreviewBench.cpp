@@ -16,6 +16,7 @@
 
 #include "BookText.h"
 #include "Bytes.h"
+#include "GapWatch.h"
 #include "ProgramWindows.h"
 #include "UPagecraft.h"
 #include "UPreview.h"
@@ -87,32 +88,6 @@ public:
 private:
     QTemporaryDir m_folder;
     QString m_path;
-};
-
-// The longest time between two ticks of a 1 ms timer while it runs.
-class GapWatch
-{
-public:
-    GapWatch()
-    {
-        m_ticker.setTimerType(Qt::PreciseTimer);
-        m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_last = 0;
-        m_ticker.start();
-    }
-    double longestMs() const { return double(m_longest) / 1e6; }
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
 };
 
 // The program's windows with the main window and the preview on screen.

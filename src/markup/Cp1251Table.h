@@ -3,9 +3,12 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace markup {
 
@@ -68,6 +71,15 @@ public:
     constexpr unsigned char nonAsciiByte(char16_t codePoint) const { return m_bytes[codePoint]; }
 
     constexpr char16_t characterFor(unsigned char byte) const { return m_characters[byte]; }
+    // The characters of `bytes`, one each, appended to `text`.
+    void appendCharacters(std::string_view bytes, std::u16string &text) const
+    {
+        const std::size_t from = text.size();
+        text.resize(from + bytes.size());
+        std::transform(
+            bytes.begin(), bytes.end(), text.begin() + std::ptrdiff_t(from),
+            [this](char byte) { return characterFor(static_cast<unsigned char>(byte)); });
+    }
 
 private:
     std::array<unsigned char, 0x10000> m_bytes{};

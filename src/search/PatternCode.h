@@ -8,6 +8,8 @@
 
 #include "SearchPattern.h"
 
+#include <string>
+
 namespace search {
 
 // PCRE2's compiled pattern, kept out of the public header so that only the
@@ -26,5 +28,8 @@ struct SearchPattern::Code
     // matches, slower but alike.
     bool jit = false;
 };
+
+// PCRE2's message for an error code, in ASCII.
+std::string ErrorText(int error);
 
 } // namespace search

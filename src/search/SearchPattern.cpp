@@ -63,6 +63,8 @@ Compiled CompileCode(std::u16string_view pattern, std::uint32_t options)
     return compiled;
 }
 
+} // namespace
+
 std::string ErrorText(int error)
 {
     PCRE2_UCHAR buffer[256];
@@ -73,8 +75,6 @@ std::string ErrorText(int error)
         text += char(buffer[i] < 0x80 ? buffer[i] : '?');
     return text;
 }
-
-} // namespace
 
 std::variant<SearchPattern, PatternProblem> SearchPattern::Compile(std::u16string_view pattern,
                                                                    const SearchOptions &options)

@@ -13,20 +13,6 @@
 
 namespace search {
 
-namespace {
-
-std::string ErrorText(int error)
-{
-    PCRE2_UCHAR buffer[256];
-    const int length = pcre2_get_error_message(error, buffer, std::size(buffer));
-    std::string text;
-    for (int i = 0; i < std::max(length, 0); ++i)
-        text += char(buffer[i] < 0x80 ? buffer[i] : '?');
-    return text;
-}
-
-} // namespace
-
 // The match data and the JIT's stack, made once per scan.
 struct TextScan::Matcher
 {

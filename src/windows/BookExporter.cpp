@@ -135,11 +135,8 @@ BookTextSource BookExporter::TextOf(BookBytes bytes)
 std::u16string BookExporter::BookText(std::string_view bytes)
 {
     // The bytes Save writes, one character each, as the reader takes them.
-    const markup::Cp1251Table &table = markup::Cp1251();
-    std::u16string text(bytes.size(), u'\0');
-    std::transform(bytes.begin(), bytes.end(), text.begin(), [&table](char byte) {
-        return table.characterFor(static_cast<unsigned char>(byte));
-    });
+    std::u16string text;
+    markup::Cp1251().appendCharacters(bytes, text);
     return text;
 }
 

@@ -161,13 +161,7 @@ private:
     void decode(std::string_view bytes, std::u16string &text)
     {
         if (m_windows1251) {
-            const markup::Cp1251Table &table = markup::Cp1251();
-            const std::size_t from = text.size();
-            text.resize(from + bytes.size());
-            std::transform(bytes.begin(), bytes.end(), text.begin() + std::ptrdiff_t(from),
-                           [&table](char byte) {
-                               return table.characterFor(static_cast<unsigned char>(byte));
-                           });
+            markup::Cp1251().appendCharacters(bytes, text);
             m_held = 0;
             return;
         }
